@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+namespace cadrimo {
+
+// Rounds an extended-precision product to the nearest whole number, halves to even, as an
+// unsigned 32-bit count. Beyond the signed 64-bit range: "Invalid floating point operation";
+// outside 0 to 4294967295: "Range check error".
+std::uint32_t RoundToCount(long double value);
+
+} // namespace cadrimo

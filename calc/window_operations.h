@@ -1,0 +1,24 @@
+#pragma once
+
+#include "calc/timing_set.h"
+
+#include <string>
+
+namespace cadrimo {
+
+// What a run needs from the window. The Qt window and the console front end both provide it.
+class TWindowOperations {
+public:
+    virtual ~TWindowOperations() = default;
+
+    virtual void BeginBusyCursor() = 0;
+    virtual void EndBusyCursor() = 0;
+    virtual void ClearTimingFields() = 0;
+    // T4 is shown only for LCD results (withT4).
+    virtual void ShowTimingFields(const TTimingSet& set, bool withT4) = 0;
+    virtual void RefreshWindow() = 0;
+    // Modal: returns once the user has closed the notice.
+    virtual void ShowNotice(const std::string& text) = 0;
+};
+
+} // namespace cadrimo

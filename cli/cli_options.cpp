@@ -1,0 +1,96 @@
+#include "cli/cli_options.h"
+
+#include "calc/project_table.h"
+#include "calc/version.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <iostream>
+
+namespace cadrimo {
+
+std::optional<int> ParseProject(const std::string& text) {
+    int index = -1;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
+    if (!text.empty() && ec == std::errc() && ptr == text.data() + text.size()) {
+        if (FindProject(index) != nullptr) {
+            return index;
+        }
+        return std::nullopt;
+    }
+    for (const TProjectInfo& row : ProjectTable()) {
+        if (row.shortName == text) {
+            return row.index;
+        }
+    }
+    return std::nullopt;
+}
+
+TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
+    TCliCommand command;
+    TCalcRequest& request = command.request;
+    request.decimalSeparator = decimalSeparator;
+
+    CLI::App app{"Finds the timing-loop constants of an LED or LCD frequency-display firmware and "
+                 "writes its include files.",
+                 "cadrimo-calc"};
+    app.set_version_flag("--version", std::string("cadrimo-calc ") + kVersion);
+
+    std::string project = "0";
+    bool list = false;
+    app.add_option("--project", project,
+                   "Project: an index 0 to 10 or a short name such as \"All LED\" (see --list)")
+        ->capture_default_str();
+    app.add_option("--xtal", request.xtalText, "Crystal frequency [MHz]")->capture_default_str();
+    app.add_option("--if", request.ifText, "IF [MHz]")->capture_default_str();
+    auto* predivider = app.add_option("--predivider", request.predividerText,
+                                      "Predivider ratio (default: the project's)");
+    app.add_option("--expected", request.expectedText, "VHF band: expected reading")
+        ->capture_default_str();
+    app.add_option("--observed", request.observedText, "VHF band: observed reading")
+        ->capture_default_str();
+    app.add_option("--expected-uhf", request.expectedUText, "UHF band: expected reading")
+        ->capture_default_str();
+    app.add_option("--observed-uhf", request.observedUText, "UHF band: observed reading")
+        ->capture_default_str();
+    app.add_option("-C,--dir", command.dir, "Directory the include files are written to")
+        ->check(CLI::ExistingDirectory);
+    app.add_flag("--list", list, "List the projects, index and label, and exit");
+
+    // One line that names the problem and points to the help.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string("cadrimo-calc: ") + e.what() + " (see --help)\n";
+    });
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        command.exitNow = code == 0 ? kExitSolved : kExitUsage;
+        return command;
+    }
+
+    if (list) {
+        for (const TProjectInfo& row : ProjectTable()) {
+            std::cout << row.index << ' ' << row.label << '\n';
+        }
+        command.exitNow = kExitSolved;
+        return command;
+    }
+
+    const std::optional<int> index = ParseProject(project);
+    if (!index) {
+        std::cerr << "cadrimo-calc: --project: unknown project '" << project
+                  << "' (see --list and --help)\n";
+        command.exitNow = kExitUsage;
+        return command;
+    }
+    request.projectIndex = *index;
+    if (predivider->count() == 0) {
+        request.predividerText = std::string(PredividerTextFor(*index));
+    }
+    return command;
+}
+
+} // namespace cadrimo

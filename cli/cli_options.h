@@ -1,0 +1,29 @@
+#pragma once
+
+#include "calc/calc_request.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace cadrimo {
+
+inline constexpr int kExitSolved = 0;
+inline constexpr int kExitUnsolved = 1;
+inline constexpr int kExitError = 2;
+inline constexpr int kExitUsage = 64; // EX_USAGE
+
+// What the command line asks for: a run, or an early exit (help, version, list, usage error)
+// whose output has been written already.
+struct TCliCommand {
+    std::optional<int> exitNow;
+    TCalcRequest request;
+    std::filesystem::path dir;
+};
+
+// The project index named by `text`: an index 0 to 10 or a row's short name.
+std::optional<int> ParseProject(const std::string& text);
+
+TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator);
+
+} // namespace cadrimo

@@ -1,0 +1,23 @@
+#include "cli/console_window.h"
+
+#include "calc/notices.h"
+
+namespace cadrimo {
+
+void TConsoleWindow::ShowTimingFields(const TTimingSet& set, bool withT4) {
+    out_ << "T1=" << int{set.T1} << " T2=" << int{set.T2} << " T3=" << int{set.T3};
+    if (withT4) {
+        out_ << " T4=" << int{set.T4};
+    }
+    out_ << " Z=" << int{set.Z} << '\n';
+    ++shown_;
+}
+
+void TConsoleWindow::ShowNotice(const std::string& text) {
+    out_ << text << '\n';
+    if (!IsSuccessNotice(text)) {
+        unsolvedNotice_ = true;
+    }
+}
+
+} // namespace cadrimo

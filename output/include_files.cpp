@@ -1,0 +1,99 @@
+#include "output/include_files.h"
+
+#include "calc/count_rounding.h"
+#include "output/text_file.h"
+
+#include <array>
+#include <charconv>
+
+namespace cadrimo {
+
+namespace {
+
+std::string EquLine(const std::string& name, int value) {
+    return name + "          equ       ." + std::to_string(value);
+}
+
+// "%9.6f", independent of the process locale.
+std::string FixedSix(long double value) {
+    std::array<char, 128> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, 6);
+    std::string text(buffer.data(), result.ptr);
+    if (text.size() < 9) {
+        text.insert(0, 9 - text.size(), ' ');
+    }
+    return text;
+}
+
+std::string HexPair(unsigned byte) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[(byte >> 4) & 0xF], kDigits[byte & 0xF]};
+}
+
+std::filesystem::path In(const std::filesystem::path& dir, const char* name) {
+    return dir.empty() ? std::filesystem::path(name) : dir / name;
+}
+
+} // namespace
+
+std::uint32_t ScaledIf(double ifMHz, TIfUnit unit) {
+    if (unit == TIfUnit::OneKiloHertz) {
+        const double hundreds = ifMHz / 100;
+        return RoundToCount(static_cast<long double>(hundreds) * 100000);
+    }
+    return RoundToCount(static_cast<long double>(ifMHz) * 100000);
+}
+
+std::vector<std::string> IfTableLines(double ifMHz, TIfUnit unit) {
+    const std::uint32_t V = ScaledIf(ifMHz, unit);
+    // The 1 kHz unit shows the IF it stores, multiplied back.
+    const long double shown = unit == TIfUnit::OneKiloHertz
+                                  ? static_cast<long double>(ifMHz / 100) * 100
+                                  : static_cast<long double>(ifMHz);
+    std::vector<std::string> lines{"; IF: " + FixedSix(shown)};
+    for (int shift : {16, 8, 0}) {
+        lines.push_back("           retlw      0" + HexPair((V >> shift) & 0xFF) + "h");
+    }
+    return lines;
+}
+
+std::vector<std::string> LedTimingLines(const TTimingSet& set, bool twoBand) {
+    const std::string prefix = twoBand ? "XT" : "T";
+    return {EquLine(prefix + "1", set.T1), EquLine(prefix + "2", set.T2),
+            EquLine(prefix + "3", set.T3)};
+}
+
+std::vector<std::string> SecondBandLines(const TTimingSet& set) {
+    return {EquLine("AT1", set.T1), EquLine("AT2", set.T2), EquLine("AT3", set.T3)};
+}
+
+std::vector<std::string> LcdTimingLines(const TTimingSet& set) {
+    return {EquLine("T1", set.T1), EquLine("T2", set.T2), EquLine("T3", set.T3),
+            EquLine("T4", set.T4)};
+}
+
+std::vector<std::string> DelayLines(const TTimingSet& set) {
+    return std::vector<std::string>(set.Z, "          nop");
+}
+
+void WriteIfTable(double ifMHz, TIfUnit unit, const std::filesystem::path& dir) {
+    const std::vector<std::string> lines = IfTableLines(ifMHz, unit);
+    WriteTextFile(In(dir, kIfTableFile), lines);
+}
+
+void WriteLedTimingFiles(const TTimingSet& set, bool twoBand, const std::filesystem::path& dir) {
+    WriteTextFile(In(dir, kLedTimingFile), LedTimingLines(set, twoBand));
+    WriteTextFile(In(dir, kLedDelayFile), DelayLines(set));
+}
+
+void WriteSecondBandFile(const TTimingSet& set, const std::filesystem::path& dir) {
+    WriteTextFile(In(dir, kSecondBandFile), SecondBandLines(set));
+}
+
+void WriteLcdTimingFiles(const TTimingSet& set, const std::filesystem::path& dir) {
+    WriteTextFile(In(dir, kLcdTimingFile), LcdTimingLines(set));
+    WriteTextFile(In(dir, kLcdDelayFile), DelayLines(set));
+}
+
+} // namespace cadrimo
