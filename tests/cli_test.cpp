@@ -1,0 +1,176 @@
+#include "calc/notices.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace cadrimo {
+namespace {
+
+using testing::RunProcess;
+using testing::TProcessResult;
+using testing::TTempDir;
+
+class CalcCli : public ::testing::Test {
+protected:
+    TProcessResult Calc(const std::vector<std::string>& args) {
+        return RunProcess(CADRIMO_CALC_PATH, args, dir.path());
+    }
+
+    TTempDir dir;
+};
+
+TEST_F(CalcCli, DefaultsPrintTheResultAndTheNoticeAndWriteTheFiles) {
+    const TProcessResult r = Calc({});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "T1=161 T2=175 T3=49 Z=1\n"
+                     "Calculation was completed, include files were created...\n"
+                     "            Now you can start compilation.\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.Files(), (std::map<std::string, std::string>{
+                               {"iftable.inc", "; IF: 10.000000\r\n"
+                                               "           retlw      00Fh\r\n"
+                                               "           retlw      042h\r\n"
+                                               "           retlw      040h\r\n"},
+                               {"t1234led.inc", "T1          equ       .161\r\n"
+                                                "T2          equ       .175\r\n"
+                                                "T3          equ       .49\r\n"},
+                               {"z4led.inc", "          nop\r\n"},
+                           }));
+}
+
+TEST_F(CalcCli, EveryRowWithItsDefaults) {
+    const std::string hf = kNoticeHfCompleted + "\n";
+    const std::string uhf = kNoticeUhfCompleted + "\n";
+    const struct {
+        const char* project;
+        std::string out;
+        int exitCode;
+    } cases[] = {
+        {"All LED", "T1=161 T2=175 T3=49 Z=1\n" + kNoticeLedCompleted + "\n", 0},
+        {"1", "T1=161 T2=175 T3=49 Z=1\n" + hf + "T1=221 T2=144 T3=89 Z=1\n" + uhf, 0},
+        {"VHF_UHF/64", "T1=161 T2=175 T3=49 Z=1\n" + hf + "T1=31 T2=141 T3=49 Z=1\n" + uhf, 0},
+        {"VHF_UHF/128", "T1=161 T2=175 T3=49 Z=1\n" + hf + "T1=91 T2=165 T3=102 Z=2\n" + uhf, 0},
+        {"8 digit LED", kNoticeLedNotFound + "\n", 1},
+        {"2 dot LED", "T1=161 T2=161 T3=49 Z=1\n" + kNoticeLedCompleted + "\n", 0},
+        {"ATV 128", "T1=221 T2=144 T3=42 Z=2\n" + kNoticeLedCompleted + "\n", 0},
+        {"7", kNoticeLedNotFound + "\n", 1},
+        {"LED:N", "T1=161 T2=175 T3=49 Z=1\n" + kNoticeLedCompleted + "\n", 0},
+        {"All LCD", "T1=11 T2=10 T3=240 T4=203 Z=8\n", 0},
+        {"LCD:N", "T1=11 T2=10 T3=240 T4=203 Z=8\n", 0},
+    };
+    for (const auto& c : cases) {
+        const TTempDir d;
+        const TProcessResult r = RunProcess(CADRIMO_CALC_PATH, {"--project", c.project}, d.path());
+        EXPECT_EQ(r.out, c.out) << c.project;
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.project;
+        EXPECT_EQ(r.err, "") << c.project;
+    }
+}
+
+TEST_F(CalcCli, AnUnsolvedBandExitsWithOne) {
+    const TProcessResult r = Calc({"--project", "VHF_UHF/256", "--xtal", "12"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out,
+              "T1=201 T2=173 T3=36 Z=0\n" + kNoticeHfCompleted + "\n" + kNoticeUhfNotFound + "\n");
+}
+
+TEST_F(CalcCli, FieldTextsArriveAsTheyStand) {
+    // An empty IF reads 0; an empty crystal text is refused.
+    const TProcessResult r = Calc({"--if", "", "--xtal=10 MHz"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(dir.Read("iftable.inc").starts_with("; IF:  0.000000\r\n"));
+
+    const TTempDir empty;
+    const TProcessResult notice = RunProcess(CADRIMO_CALC_PATH, {"--xtal", ""}, empty.path());
+    EXPECT_EQ(notice.exitCode, 1);
+    EXPECT_EQ(notice.out, "Xtal frequency cant be empty!\n");
+    EXPECT_TRUE(empty.Files().empty());
+
+    const TProcessResult ratio = RunProcess(
+        CADRIMO_CALC_PATH, {"--xtal", "10", "--expected", "", "--observed", "5"}, empty.path());
+    EXPECT_EQ(ratio.exitCode, 1);
+    EXPECT_EQ(ratio.out, RatioNotice("10") + "\n");
+}
+
+TEST_F(CalcCli, PredividerDefaultsToTheRowsAndCanBeGiven) {
+    // LED:N with N = 2 and 5 MHz has the target of All LED at 10 MHz.
+    const TProcessResult n = Calc({"--project", "LED:N", "--predivider", "2", "--xtal", "5"});
+    EXPECT_EQ(n.exitCode, 0);
+    EXPECT_EQ(n.out, "T1=161 T2=175 T3=49 Z=1\n" + kNoticeLedCompleted + "\n");
+    const TProcessResult one = Calc({"--project", "LED:N", "--xtal", "5"});
+    EXPECT_NE(one.out, n.out);
+}
+
+TEST_F(CalcCli, AnErrorGoesToStandardErrorWithExitTwo) {
+    const TProcessResult r = Calc({"--project", "8", "--predivider", "100000"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "cadrimo-calc: error: Integer overflow\n");
+    EXPECT_TRUE(dir.Files().empty());
+
+    const TProcessResult conv = Calc({"--predivider", "2.5"});
+    EXPECT_EQ(conv.exitCode, 2);
+    EXPECT_EQ(conv.err, "cadrimo-calc: error: '2.5' is not a valid integer value\n");
+}
+
+TEST_F(CalcCli, DirChoosesWhereTheFilesGo) {
+    const TTempDir target;
+    const TProcessResult r = Calc({"-C", target.path().string(), "--project", "All LCD"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(dir.Files().empty());
+    const auto files = target.Files();
+    EXPECT_EQ(files.size(), 3u);
+    EXPECT_TRUE(files.count("t1234lcd.inc"));
+}
+
+TEST_F(CalcCli, UsageErrorsExit64AndWriteNothing) {
+    std::filesystem::create_directory(dir.path() / "sub");
+    dir.Write("plain-file", "x");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--project", "11"},
+        {"--project", "-1"},
+        {"--project", "All led please"},
+        {"--xtal"},
+        {"--dir", (dir.path() / "missing").string()},
+        {"--dir", (dir.path() / "plain-file").string()},
+        {"stray"},
+    };
+    for (const auto& args : cases) {
+        const TProcessResult r = RunProcess(CADRIMO_CALC_PATH, args, dir.path() / "sub");
+        EXPECT_EQ(r.exitCode, 64) << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+        // One line that points to the help.
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "sub")) << args[0];
+    }
+}
+
+TEST_F(CalcCli, ListHelpAndVersion) {
+    const TProcessResult list = Calc({"--list"});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_TRUE(list.out.starts_with(
+        "0 All LED     : 25 000 * Fx =  60*[7*(36 + 3*T1) + 6 + 3*T2] + 12 + 3*T3 + Z\n"));
+    EXPECT_NE(list.out.find("\n10 LCD:N       : N*250(0)*Fx =  T3*[T2*(4 + 9*T1) + 4]+  5 + "
+                            "9*T4 + Z\n"),
+              std::string::npos);
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 11);
+
+    const TProcessResult help = Calc({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--expected-uhf"), std::string::npos);
+
+    const TProcessResult version = Calc({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "cadrimo-calc 20081215\n");
+    EXPECT_TRUE(dir.Files().empty());
+}
+
+} // namespace
+} // namespace cadrimo

@@ -1,0 +1,44 @@
+#include "calc/calc_error.h"
+#include "calc/count_rounding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace cadrimo {
+namespace {
+
+TEST(RoundToCount, HalvesRoundToEven) {
+    EXPECT_EQ(RoundToCount(0.5L), 0u);
+    EXPECT_EQ(RoundToCount(1.5L), 2u);
+    EXPECT_EQ(RoundToCount(2.5L), 2u);
+    EXPECT_EQ(RoundToCount(3.5L), 4u);
+    EXPECT_EQ(RoundToCount(250000.4999L), 250000u);
+    EXPECT_EQ(RoundToCount(-0.4L), 0u);
+    EXPECT_EQ(RoundToCount(4294967295.4L), 4294967295u);
+}
+
+std::string ErrorOf(long double value) {
+    try {
+        RoundToCount(value);
+    } catch (const TCalcError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST(RoundToCount, RefusesCountsOutsideTheUnsigned32BitRange) {
+    EXPECT_EQ(ErrorOf(4294967295.5L), "Range check error"); // rounds up to 2^32
+    EXPECT_EQ(ErrorOf(4294967296.0L), "Range check error");
+    EXPECT_EQ(ErrorOf(-0.6L), "Range check error");
+    EXPECT_EQ(ErrorOf(4611686018427387904.0L), "Range check error"); // 2^62
+    EXPECT_EQ(ErrorOf(9223372036854775807.0L), "Range check error"); // 2^63 - 1
+    // 2^63 - 0.5 rounds to the even 2^63, one past the signed 64-bit range.
+    EXPECT_EQ(ErrorOf(9223372036854775807.5L), "Invalid floating point operation");
+    EXPECT_EQ(ErrorOf(9223372036854775808.0L), "Invalid floating point operation"); // 2^63
+    EXPECT_EQ(ErrorOf(1e300L), "Invalid floating point operation");
+    EXPECT_EQ(ErrorOf(-1e300L), "Invalid floating point operation");
+}
+
+} // namespace
+} // namespace cadrimo
