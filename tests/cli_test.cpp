@@ -1,9 +1,12 @@
 #include "calc/notices.h"
+#include "support/file_faults.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +17,23 @@ namespace {
 using testing::RunProcess;
 using testing::TProcessResult;
 using testing::TTempDir;
+
+// The decimal separator a child started with this process's environment will use.
+char ChildSeparator() {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "");
+    const char* point = std::localeconv()->decimal_point;
+    const char separator = std::strlen(point) == 1 ? point[0] : '.';
+    std::setlocale(LC_ALL, saved.c_str());
+    return separator;
+}
+
+bool HasCommaLocale() {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    const bool available = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    std::setlocale(LC_ALL, saved.c_str());
+    return available;
+}
 
 class CalcCli : public ::testing::Test {
 protected:
@@ -113,9 +133,30 @@ TEST_F(CalcCli, AnErrorGoesToStandardErrorWithExitTwo) {
     EXPECT_EQ(r.err, "cadrimo-calc: error: Integer overflow\n");
     EXPECT_TRUE(dir.Files().empty());
 
-    const TProcessResult conv = Calc({"--predivider", "2.5"});
+    // The locale's separator passes the check and fails the conversion; the other one fails
+    // the check.
+    const char sep = ChildSeparator();
+    const std::string fraction = std::string("2") + sep + "5";
+    const TProcessResult conv = Calc({"--predivider", fraction});
     EXPECT_EQ(conv.exitCode, 2);
-    EXPECT_EQ(conv.err, "cadrimo-calc: error: '2.5' is not a valid integer value\n");
+    EXPECT_EQ(conv.err, "cadrimo-calc: error: '" + fraction + "' is not a valid integer value\n");
+    const TProcessResult other = Calc({"--predivider", sep == '.' ? "2,5" : "2.5"});
+    EXPECT_EQ(other.exitCode, 1);
+    EXPECT_EQ(other.out, "Predivision factor must be valid number!\n");
+}
+
+TEST_F(CalcCli, AReadOnlyIncludeFileIsAnError) {
+    dir.Write("z4led.inc", "old\r\n");
+    const testing::TWriteProtect protect(dir.path() / "z4led.inc");
+    if (!protect.Active()) {
+        GTEST_SKIP() << "cannot make an include file read-only: " << protect.Why();
+    }
+    const TProcessResult r = Calc({});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "T1=161 T2=175 T3=49 Z=1\n");
+    EXPECT_EQ(r.err, "cadrimo-calc: error: File access denied\n");
+    EXPECT_EQ(dir.Read("z4led.inc"), "old\r\n");
+    EXPECT_TRUE(dir.Read("t1234led.inc").starts_with("T1          equ       .161\r\n"));
 }
 
 TEST_F(CalcCli, DirChoosesWhereTheFilesGo) {
@@ -170,6 +211,41 @@ TEST_F(CalcCli, ListHelpAndVersion) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "cadrimo-calc 20081215\n");
     EXPECT_TRUE(dir.Files().empty());
+}
+
+TEST(CalcCliLocale, ACommaLocaleChangesOnlyThePredividerCheck) {
+    if (!HasCommaLocale()) {
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/test generates it)";
+    }
+    const std::map<std::string, std::string> c{{"LC_ALL", "C"}};
+    const std::map<std::string, std::string> de{{"LC_ALL", "de_DE.UTF-8"}};
+    const std::vector<std::vector<std::string>> runs = {
+        {},
+        {"--xtal", "10,5", "--if", "10.7", "--project", "VHF_UHF/64"},
+        {"--xtal", "12.25", "--if", ",455", "--project", "ATV 128"},
+        {"--project", "All LCD", "--if", "38.9"},
+    };
+    for (const auto& args : runs) {
+        const TTempDir inC, inDe;
+        const TProcessResult rc = RunProcess(CADRIMO_CALC_PATH, args, inC.path(), c);
+        const TProcessResult rd = RunProcess(CADRIMO_CALC_PATH, args, inDe.path(), de);
+        EXPECT_EQ(rd.exitCode, rc.exitCode);
+        EXPECT_EQ(rd.out, rc.out);
+        EXPECT_FALSE(inC.Files().empty());
+        EXPECT_EQ(inDe.Files(), inC.Files());
+    }
+
+    const TTempDir d;
+    const TProcessResult comma =
+        RunProcess(CADRIMO_CALC_PATH, {"--predivider", "2,5"}, d.path(), de);
+    EXPECT_EQ(comma.exitCode, 2);
+    EXPECT_EQ(comma.err, "cadrimo-calc: error: '2,5' is not a valid integer value\n");
+    const TProcessResult point =
+        RunProcess(CADRIMO_CALC_PATH, {"--predivider", "2.5"}, d.path(), de);
+    EXPECT_EQ(point.exitCode, 1);
+    EXPECT_EQ(point.out, "Predivision factor must be valid number!\n");
+    const TProcessResult inC = RunProcess(CADRIMO_CALC_PATH, {"--predivider", "2,5"}, d.path(), c);
+    EXPECT_EQ(inC.out, "Predivision factor must be valid number!\n");
 }
 
 } // namespace
