@@ -345,26 +345,32 @@ TEST_F(RunTest, AFileErrorAfterTheResultKeepsWhatWasWritten) {
     EXPECT_TRUE(dir.Read("t1234led.inc").starts_with("T1          equ       .161\r\n"));
 }
 
-TEST_F(RunTest, TargetsAreExtendedPrecisionProductsRoundedHalfToEven) {
-    // 25000 x 2.00002 is 50000.5000000000033 in extended precision but exactly 50000.5, and so
-    // 50000, in double.
-    TCalcRequest request = Defaults(0);
-    request.xtalText = "2.00002";
-    Run(request);
-    ASSERT_EQ(window.shown.size(), 1u);
-    const TTimingSet s = window.shown[0];
-    EXPECT_EQ(LedCount(FirstBandFormula(*FindProject(0)), s.T1, s.T2, s.T3, s.Z), 50001);
-}
-
-TEST_F(RunTest, ACommaReadsAsADecimalPoint) {
-    TCalcRequest request = Defaults(0);
-    request.xtalText = "10,7";
-    request.expectedText = "1,000,000"; // reads 1000, like 1.000.000
-    request.observedText = "1000";
-    Run(request);
-    ASSERT_EQ(window.shown.size(), 1u);
-    const TTimingSet s = window.shown[0];
-    EXPECT_EQ(LedCount(FirstBandFormula(*FindProject(0)), s.T1, s.T2, s.T3, s.Z), 267500);
+TEST_F(RunTest, TheTargetIsReadAndRoundedExactly) {
+    const struct {
+        const char* xtal;
+        const char* expected;
+        const char* observed;
+        std::int64_t target;
+    } cases[] = {
+        // 25000 x 2.00002 is 50000.5000000000033 in extended precision, but exactly 50000.5,
+        // which rounds to the even 50000, in double.
+        {"2.00002", "1000000", "1000000", 50001},
+        // A comma reads as a point: 1,000,000 reads like 1.000.000, that is 1000.
+        {"10,7", "1,000,000", "1000", 267500},
+        {"10 MHz", "1000001", "1000000", 250000},
+    };
+    for (const auto& c : cases) {
+        TRecordingWindow w;
+        TCalcRequest request = Defaults(0);
+        request.xtalText = c.xtal;
+        request.expectedText = c.expected;
+        request.observedText = c.observed;
+        RunCalculation(request, w, dir.path());
+        ASSERT_EQ(w.shown.size(), 1u) << c.xtal;
+        const TTimingSet s = w.shown[0];
+        EXPECT_EQ(LedCount(FirstBandFormula(*FindProject(0)), s.T1, s.T2, s.T3, s.Z), c.target)
+            << c.xtal;
+    }
 }
 
 TEST_F(RunTest, PredividerRowsMultiplyTheGateByN) {
