@@ -1,0 +1,301 @@
+#include "ui/main_window.h"
+
+#include "calc/calculation_run.h"
+#include "calc/project_table.h"
+#include "ui/control_table.h"
+#include "ui/message_presenter.h"
+#include "ui/window_font.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace cadrimo::ui {
+
+namespace {
+
+// The core's texts are single bytes.
+QString FromLatin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToLatin1(const QString& text) {
+    return text.toLatin1().toStdString();
+}
+
+// A control built from the table, by its name.
+template <typename T> T* Control(const QWidget* panel, std::string_view name) {
+    return panel->findChild<T*>(FromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+// Rows of the selector's list as low as the window's font allows.
+class TListItemDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(kListItemHeight, option.fontMetrics.height()));
+        return size;
+    }
+};
+
+// Marks a run in progress for as long as the Calculate handler lasts, however it is left.
+class TRunScope {
+public:
+    explicit TRunScope(bool& running) : running_(running) { running_ = true; }
+    ~TRunScope() { running_ = false; }
+    TRunScope(const TRunScope&) = delete;
+    TRunScope& operator=(const TRunScope&) = delete;
+
+private:
+    bool& running_;
+};
+
+} // namespace
+
+char DecimalSeparatorOf(const QLocale& locale) {
+    const QString point = locale.decimalPoint();
+    if (point.size() == 1 && point.at(0).unicode() < 0x100) {
+        return static_cast<char>(point.at(0).unicode());
+    }
+    return '.';
+}
+
+Tform1::Tform1(TMessagePresenter& presenter, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      presenter_(presenter) {
+    setObjectName("Form1");
+    setWindowTitle(FromLatin1(kCaption));
+    setFont(WindowFont(kFontPx, false));
+    // Fixed size: the window manager offers neither resizing nor maximizing.
+    setFixedSize(kClientWidth, kClientHeight);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - QPoint(kOuterWidth / 2, kOuterHeight / 2));
+    }
+
+    BuildControls();
+    FormCreate();
+
+    // Connected after FormCreate, so that filling the selector is no change.
+    connect(cmbSelect, &QComboBox::currentIndexChanged, this, &Tform1::cmbSelectChange);
+    connect(cmbSelect, &QComboBox::editTextChanged, this, &Tform1::cmbSelectChange);
+    connect(btnCalculate, &QPushButton::clicked, this, &Tform1::btnCalculateClick);
+    connect(btnClose, &QPushButton::clicked, this, &Tform1::btnCloseClick);
+}
+
+void Tform1::BuildControls() {
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(FromLatin1(kPanelName));
+    Panel1->setGeometry(0, 0, kPanelWidth, kPanelHeight);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setBackgroundRole(QPalette::Button);
+    Panel1->setAutoFillBackground(true);
+
+    std::vector<std::pair<int, QWidget*>> tabStops;
+    for (const TControlRow& row : kControls) {
+        const QString name = FromLatin1(row.name);
+        const QString text = FromLatin1(row.text);
+        const QFont font = WindowFont(row.fontPx, row.bold);
+        QWidget* control = nullptr;
+        switch (row.kind) {
+        case TControlKind::Label: {
+            auto* label = new QLabel(text, Panel1);
+            label->setTextFormat(Qt::PlainText);
+            label->setFont(FitToWidth(font, text, row.width));
+            control = label;
+            break;
+        }
+        case TControlKind::ComboBox: {
+            auto* combo = new QComboBox(Panel1);
+            combo->setEditable(true);
+            // Typed text selects an entry or none; Enter must not add it to the list.
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setMaxVisibleItems(kProjectCount);
+            combo->setItemDelegate(new TListItemDelegate(combo));
+            combo->setFont(font);
+            combo->view()->setFont(font);
+            control = combo;
+            break;
+        }
+        case TControlKind::Edit:
+        case TControlKind::LabeledEdit: {
+            auto* edit = new QLineEdit(text, Panel1);
+            edit->setFont(font);
+            if (row.kind == TControlKind::LabeledEdit) {
+                const QString labelText = FromLatin1(row.labelText);
+                const TLabelRect place = EditLabelRect(row);
+                auto* label = new QLabel(labelText, Panel1);
+                label->setObjectName(name + "Label");
+                label->setTextFormat(Qt::PlainText);
+                label->setFont(
+                    FitToWidth(WindowFont(row.fontPx, row.labelBold), labelText, place.width));
+                label->setGeometry(place.left, place.top, place.width, place.height);
+                label->setBuddy(edit);
+            }
+            control = edit;
+            break;
+        }
+        case TControlKind::Button: {
+            auto* button = new QPushButton(text, Panel1);
+            button->setFont(font);
+            control = button;
+            break;
+        }
+        }
+        control->setObjectName(name);
+        control->setGeometry(row.left, row.top, row.width, row.height);
+        if (row.tabOrder != kNoTab) {
+            tabStops.emplace_back(row.tabOrder, control);
+        }
+    }
+
+    std::sort(tabStops.begin(), tabStops.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < tabStops.size(); ++i) {
+        QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
+    }
+    // The window opens with the focus on the first tab stop.
+    if (!tabStops.empty()) {
+        tabStops.front().second->setFocus();
+    }
+
+    cmbSelect = Control<QComboBox>(Panel1, "cmbSelect");
+    edtXtal = Control<QLineEdit>(Panel1, "edtXtal");
+    edtIF = Control<QLineEdit>(Panel1, "edtIF");
+    edtObserved = Control<QLineEdit>(Panel1, "edtObserved");
+    edtExpected = Control<QLineEdit>(Panel1, "edtExpected");
+    edtObservedU = Control<QLineEdit>(Panel1, "edtObservedU");
+    edtExpectedU = Control<QLineEdit>(Panel1, "edtExpectedU");
+    lbledtDivide = Control<QLineEdit>(Panel1, "lbledtDivide");
+    ledtT1 = Control<QLineEdit>(Panel1, "ledtT1");
+    ledtT2 = Control<QLineEdit>(Panel1, "ledtT2");
+    ledtT3 = Control<QLineEdit>(Panel1, "ledtT3");
+    ledtT4 = Control<QLineEdit>(Panel1, "ledtT4");
+    ledtZ = Control<QLineEdit>(Panel1, "ledtZ");
+    btnCalculate = Control<QPushButton>(Panel1, "btnCalculate");
+    btnClose = Control<QPushButton>(Panel1, "btnClose");
+}
+
+void Tform1::FormCreate() {
+    cmbSelect->clear();
+    for (const TProjectInfo& row : ProjectTable()) {
+        cmbSelect->addItem(FromLatin1(row.label));
+    }
+    cmbSelect->setCurrentIndex(kAllLed);
+
+    // The list may be wider than the selector: every label is shown whole.
+    QAbstractItemView* list = cmbSelect->view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth());
+}
+
+int Tform1::SelectedProjectIndex() const {
+    return cmbSelect->findText(cmbSelect->currentText(), Qt::MatchFixedString);
+}
+
+void Tform1::cmbSelectChange() {
+    lbledtDivide->setText(FromLatin1(PredividerTextFor(SelectedProjectIndex())));
+}
+
+TCalcRequest Tform1::BuildRequest() const {
+    TCalcRequest request;
+    request.xtalText = ToLatin1(edtXtal->text());
+    request.ifText = ToLatin1(edtIF->text());
+    request.predividerText = ToLatin1(lbledtDivide->text());
+    request.expectedText = ToLatin1(edtExpected->text());
+    request.observedText = ToLatin1(edtObserved->text());
+    request.expectedUText = ToLatin1(edtExpectedU->text());
+    request.observedUText = ToLatin1(edtObservedU->text());
+    request.projectIndex = SelectedProjectIndex();
+    request.decimalSeparator = DecimalSeparatorOf(QLocale::system());
+    return request;
+}
+
+void Tform1::btnCalculateClick() {
+    // A click handled at one of the run's refresh points or inside one of its notices would
+    // start a run inside the run: it is dropped.
+    if (running_) {
+        return;
+    }
+    {
+        const TRunScope scope(running_);
+        try {
+            RunCalculation(BuildRequest(), *this);
+        } catch (const std::exception& error) {
+            presenter_.ShowError(this, QString::fromLatin1(error.what()));
+        }
+    }
+    if (closeRequested_) {
+        closeRequested_ = false;
+        close();
+    }
+}
+
+void Tform1::btnCloseClick() {
+    close();
+}
+
+void Tform1::closeEvent(QCloseEvent* event) {
+    // Leaving now would pull the window from under the run: it ends when the run is over.
+    if (running_) {
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void Tform1::BeginBusyCursor() {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void Tform1::EndBusyCursor() {
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void Tform1::ClearTimingFields() {
+    for (QLineEdit* field : {ledtT1, ledtT2, ledtT3, ledtT4, ledtZ}) {
+        field->clear();
+    }
+}
+
+void Tform1::ShowTimingFields(const TTimingSet& set, bool withT4) {
+    ledtT1->setText(QString::number(set.T1));
+    ledtT2->setText(QString::number(set.T2));
+    ledtT3->setText(QString::number(set.T3));
+    if (withT4) {
+        ledtT4->setText(QString::number(set.T4));
+    }
+    ledtZ->setText(QString::number(set.Z));
+}
+
+void Tform1::RefreshWindow() {
+    QCoreApplication::processEvents();
+}
+
+void Tform1::ShowNotice(const std::string& text) {
+    // The notice waits for the user, not for the search: the arrow shows over it meanwhile.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    presenter_.ShowNotice(this, FromLatin1(text));
+    QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace cadrimo::ui

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "calc/calc_request.h"
+#include "calc/window_operations.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QLocale;
+class QPushButton;
+
+namespace cadrimo::ui {
+
+class TMessagePresenter;
+
+// The user's decimal separator as a single byte; '.' where the locale's is none.
+char DecimalSeparatorOf(const QLocale& locale);
+
+// The one window: selector, input fields, result fields and the two buttons. Calculate hands the
+// field texts to RunCalculation and serves the run as its window operations; notices and errors
+// go through `presenter`, which must outlive the window.
+class Tform1 final : public QWidget, public TWindowOperations {
+    Q_OBJECT
+
+public:
+    explicit Tform1(TMessagePresenter& presenter, QWidget* parent = nullptr);
+
+    // The selector's entry as the run sees it: the entry whose label equals the selector's text
+    // (ignoring case, as the selector's completion does), -1 when the text matches none.
+    // QComboBox keeps its last index while the user types, so the index alone would name an
+    // entry the text no longer shows.
+    int SelectedProjectIndex() const;
+
+    void BeginBusyCursor() override;
+    void EndBusyCursor() override;
+    void ClearTimingFields() override;
+    void ShowTimingFields(const TTimingSet& set, bool withT4) override;
+    void RefreshWindow() override;
+    void ShowNotice(const std::string& text) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void FormCreate();
+    void cmbSelectChange();
+    void btnCalculateClick();
+    void btnCloseClick();
+    TCalcRequest BuildRequest() const;
+
+    TMessagePresenter& presenter_;
+    // A run is in progress: a second Calculate is dropped and a Close waits for its end.
+    bool running_ = false;
+    bool closeRequested_ = false;
+
+    QFrame* Panel1 = nullptr;
+    QComboBox* cmbSelect = nullptr;
+    QLineEdit* edtXtal = nullptr;
+    QLineEdit* edtIF = nullptr;
+    QLineEdit* edtObserved = nullptr;
+    QLineEdit* edtExpected = nullptr;
+    QLineEdit* edtObservedU = nullptr;
+    QLineEdit* edtExpectedU = nullptr;
+    QLineEdit* lbledtDivide = nullptr;
+    QLineEdit* ledtT1 = nullptr;
+    QLineEdit* ledtT2 = nullptr;
+    QLineEdit* ledtT3 = nullptr;
+    QLineEdit* ledtT4 = nullptr;
+    QLineEdit* ledtZ = nullptr;
+    QPushButton* btnCalculate = nullptr;
+    QPushButton* btnClose = nullptr;
+};
+
+} // namespace cadrimo::ui
