@@ -1,0 +1,376 @@
+// The window in use: the selector and the predivider, Calculate with its notices, errors and busy
+// cursor, and what happens to a Calculate or a Close that arrives while a run is in progress.
+
+#include "fake_presenter.h"
+#include "ui/main_window.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+using cadrimo::ui::Tform1;
+
+namespace {
+
+const QString kLedCompleted = "Calculation was completed, include files were created...\n"
+                              "            Now you can start compilation.";
+const QString kHfCompleted = "Calculation for HF was completed, include files were created...\n"
+                             "            Now it will start UHF calculation.";
+const QString kUhfCompleted = "Calculation for UHF was completed, include files are created...\n"
+                              "              You can start the compillation.";
+
+constexpr int kVhfUhf64 = 2;
+constexpr int kLedN = 8;
+constexpr int kAllLcd = 9;
+
+// Runs the application's event loop, starting with `start`, until the application quits.
+// False when it had to be stopped after a while instead.
+bool ApplicationEndsAfter(const std::function<void()>& start) {
+    bool stopped = false;
+    QTimer::singleShot(0, start);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&] {
+        stopped = true;
+        QCoreApplication::exit(1);
+    });
+    limit.start(20000);
+    return QApplication::exec() == 0 && !stopped;
+}
+
+} // namespace
+
+class TWindowRunTest : public QObject {
+    Q_OBJECT
+
+private:
+    QString startDir_;
+    std::unique_ptr<QTemporaryDir> workDir_;
+    std::unique_ptr<TFakePresenter> presenter_;
+    std::unique_ptr<Tform1> window_;
+
+    template <typename T = QLineEdit> T* Control(const char* name) const {
+        return window_->findChild<T*>(QString::fromLatin1(name));
+    }
+    QString Text(const char* name) const { return Control(name)->text(); }
+    // T1 T2 T3 T4 Z as the fields show them.
+    QString TimingFields() const {
+        return QStringList{Text("ledtT1"), Text("ledtT2"), Text("ledtT3"), Text("ledtT4"),
+                           Text("ledtZ")}
+            .join(' ');
+    }
+    void ClickCalculate() const {
+        QTest::mouseClick(Control<QPushButton>("btnCalculate"), Qt::LeftButton);
+    }
+    bool Written(const char* file) const { return QFile::exists(workDir_->filePath(file)); }
+    QComboBox* Selector() const { return Control<QComboBox>("cmbSelect"); }
+
+private slots:
+    // Calculate writes its include files into the working directory: a fresh one for each test.
+    void init() {
+        startDir_ = QDir::currentPath();
+        workDir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(workDir_->isValid());
+        QVERIFY(QDir::setCurrent(workDir_->path()));
+        presenter_ = std::make_unique<TFakePresenter>();
+        window_ = std::make_unique<Tform1>(*presenter_);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    void cleanup() {
+        window_.reset();
+        presenter_.reset();
+        QDir::setCurrent(startDir_);
+        workDir_.reset();
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void predividerFollowsTheChosenEntry() {
+        const QStringList predividers{"1", "256", "64", "128", "1", "1", "1", "1", "1", "1", "1"};
+        QCOMPARE(Selector()->count(), predividers.size());
+        for (int i = 0; i < predividers.size(); ++i) {
+            Selector()->setCurrentIndex(i);
+            QCOMPARE(Text("lbledtDivide"), predividers[i]);
+        }
+    }
+
+    // As the user does it: VHF_UHF/64 from the drop-down list, then LED:N with the keyboard.
+    void predividerFollowsTheUser() {
+        QComboBox* selector = Selector();
+        selector->showPopup();
+        QAbstractItemView* list = selector->view();
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        const QRect row = list->visualRect(list->model()->index(kVhfUhf64, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(selector->currentIndex(), kVhfUhf64);
+        QCOMPARE(Text("lbledtDivide"), QString("64"));
+
+        selector->setFocus();
+        for (int i = kVhfUhf64; i < kLedN; ++i) {
+            QTest::keyClick(selector, Qt::Key_Down);
+        }
+        QCOMPARE(selector->currentIndex(), kLedN);
+        QCOMPARE(Text("lbledtDivide"), QString("1"));
+        // The user enters N, which the next selection would reset.
+        Control("lbledtDivide")->setText("5");
+        QCOMPARE(Text("lbledtDivide"), QString("5"));
+    }
+
+    // Typing into the selector's text: an entry is selected while the text is its label; the
+    // selector completes a typed beginning of a label to the whole label.
+    void predividerFollowsTypedText_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("predivider");
+        QTest::newRow("no label") << "xyz" << -1 << "1";
+        QTest::newRow("beginning of a label") << "VHF_UHF/12" << 3 << "128";
+        QTest::newRow("other case") << "vhf_uhf/25" << 1 << "256";
+        QTest::newRow("digits") << "8" << 4 << "1";
+        QTest::newRow("past a label") << "ATV 256 x" << -1 << "1";
+    }
+    void predividerFollowsTypedText() {
+        QFETCH(QString, typed);
+        QFETCH(int, selected);
+        QFETCH(QString, predivider);
+        Selector()->setCurrentIndex(kVhfUhf64);
+        QCOMPARE(Text("lbledtDivide"), QString("64"));
+
+        QLineEdit* field = Selector()->lineEdit();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QCOMPARE(window_->SelectedProjectIndex(), selected);
+        QCOMPARE(Text("lbledtDivide"), predivider);
+        QCOMPARE(Selector()->count(), 11);
+    }
+
+    // A run without a selected entry stops after the checks, before any file.
+    void calculateWithoutSelectedEntry() {
+        Selector()->lineEdit()->setText("my own project");
+        QCOMPARE(window_->SelectedProjectIndex(), -1);
+        ClickCalculate();
+        QCOMPARE(presenter_->notices,
+                 QStringList{"Select a project / timing formula first, please."});
+        QVERIFY(!Written("iftable.inc"));
+        QCOMPARE(TimingFields(), QString("    "));
+    }
+
+    void calculateShowsAndWritesResults_data() {
+        QTest::addColumn<int>("project");
+        QTest::addColumn<QString>("predivider");
+        QTest::addColumn<QStringList>("fieldsAtNotices");
+        QTest::addColumn<QStringList>("notices");
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("All LED") << 0 << "1" << QStringList{"161 175 49  1"}
+                                 << QStringList{kLedCompleted} << "161 175 49  1"
+                                 << QStringList{"iftable.inc", "t1234led.inc", "z4led.inc"};
+        // The first band is searched like All LED; the fields end with the second band's values.
+        QTest::newRow("VHF_UHF/64")
+            << kVhfUhf64 << "64" << QStringList{"161 175 49  1", "31 141 49  1"}
+            << QStringList{kHfCompleted, kUhfCompleted} << "31 141 49  1"
+            << QStringList{"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc"};
+        // An LCD result shows T4 and needs no notice.
+        QTest::newRow("All LCD") << kAllLcd << "1" << QStringList{} << QStringList{}
+                                 << "11 10 240 203 8"
+                                 << QStringList{"iftable.inc", "t1234lcd.inc", "z4lcd.inc"};
+    }
+    void calculateShowsAndWritesResults() {
+        QFETCH(int, project);
+        QFETCH(QString, predivider);
+        QFETCH(QStringList, fieldsAtNotices);
+        QFETCH(QStringList, notices);
+        QFETCH(QString, fields);
+        QFETCH(QStringList, files);
+        Selector()->setCurrentIndex(project);
+        QCOMPARE(Text("lbledtDivide"), predivider);
+        QStringList seen;
+        presenter_->onNotice = [&](const QString&) { seen << TimingFields(); };
+
+        ClickCalculate();
+        QCOMPARE(presenter_->notices, notices);
+        QCOMPARE(seen, fieldsAtNotices);
+        QCOMPARE(TimingFields(), fields);
+        QVERIFY(presenter_->errors.isEmpty());
+        for (const QString& file : files) {
+            QVERIFY2(Written(qPrintable(file)), qPrintable(file));
+        }
+        QCOMPARE(QDir(workDir_->path()).entryList(QDir::Files).size(), files.size());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // The run reads the fields as they are at the click, edits included.
+    void calculateReadsTheEditedFields() {
+        Control("edtXtal")->setText("25");
+        ClickCalculate();
+        QCOMPARE(presenter_->notices,
+                 QStringList{"Xtal frequency should be larger than 500 kHz and "
+                             "smaller than 20 MHz!"});
+        Control("edtXtal")->setText("10");
+        Control("edtExpected")->setText("");
+        ClickCalculate();
+        QCOMPARE(presenter_->notices.last(),
+                 QString("Do you really have 10 MHz Xtal?\n"
+                         "Something is wrong... Change your selection, please."));
+    }
+
+    void errorIsShownAndWindowStaysUsable() {
+        Selector()->setCurrentIndex(kLedN);
+        Control("lbledtDivide")->setText("100000");
+        Control("ledtT1")->setText("stale");
+        ClickCalculate();
+        QCOMPARE(presenter_->errors, QStringList{"Integer overflow"});
+        QVERIFY(presenter_->notices.isEmpty());
+        QCOMPARE(TimingFields(), QString("    "));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY(window_->isVisible());
+
+        Control("lbledtDivide")->setText("1");
+        ClickCalculate();
+        QCOMPARE(presenter_->notices, QStringList{kLedCompleted});
+        QCOMPARE(TimingFields(), QString("161 175 49  1"));
+        QCOMPARE(presenter_->errors.size(), 1);
+    }
+
+    // The hourglass shows while the run works and the arrow over its notices; afterwards the
+    // cursor is what it was, however the run ended.
+    void cursorIsRestored_data() {
+        QTest::addColumn<QString>("xtal");
+        QTest::addColumn<QString>("predivider");
+        QTest::addColumn<int>("notices");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("early notice") << ""
+                                      << "1" << 1 << 0;
+        QTest::newRow("error") << "10"
+                               << "2.5" << 0 << 1;
+        QTest::newRow("completed") << "10"
+                                   << "1" << 1 << 0;
+    }
+    void cursorIsRestored() {
+        QFETCH(QString, xtal);
+        QFETCH(QString, predivider);
+        QFETCH(int, notices);
+        QFETCH(int, errors);
+        Control("edtXtal")->setText(xtal);
+        Control("lbledtDivide")->setText(predivider);
+        Control("ledtT1")->setText("stale");
+        QList<Qt::CursorShape> whileClearing;
+        connect(Control("ledtT1"), &QLineEdit::textChanged, this, [&] {
+            const QCursor* cursor = QApplication::overrideCursor();
+            whileClearing << (cursor ? cursor->shape() : Qt::BitmapCursor);
+        });
+        QList<Qt::CursorShape> overNotices;
+        presenter_->onNotice = [&](const QString&) {
+            overNotices << QApplication::overrideCursor()->shape();
+        };
+
+        ClickCalculate();
+        QCOMPARE(presenter_->notices.size(), notices);
+        QCOMPARE(presenter_->errors.size(), errors);
+        QVERIFY(!whileClearing.isEmpty());
+        QCOMPARE(whileClearing.front(), Qt::WaitCursor);
+        QCOMPARE(overNotices, QList<Qt::CursorShape>(notices, Qt::ArrowCursor));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // A Calculate while a run is in progress, inside a notice or at a refresh point, is dropped;
+    // the next one after the run works.
+    void calculateDuringRunIsDropped_data() {
+        QTest::addColumn<bool>("insideNotice");
+        QTest::newRow("inside a notice") << true;
+        QTest::newRow("at a refresh point") << false;
+    }
+    void calculateDuringRunIsDropped() {
+        QFETCH(bool, insideNotice);
+        auto* calculate = Control<QPushButton>("btnCalculate");
+        if (insideNotice) {
+            presenter_->onNotice = [&](const QString&) {
+                if (presenter_->notices.size() == 1) {
+                    QTest::mouseClick(calculate, Qt::LeftButton);
+                }
+            };
+        } else {
+            QMetaObject::invokeMethod(calculate, &QPushButton::click, Qt::QueuedConnection);
+        }
+        ClickCalculate();
+        QCOMPARE(presenter_->notices, QStringList{kLedCompleted});
+
+        ClickCalculate();
+        QCOMPARE(presenter_->notices, (QStringList{kLedCompleted, kLedCompleted}));
+    }
+
+    // A Close while a run is in progress lets the run finish, both bands of it, and then ends
+    // the application.
+    void closeDuringRunEndsApplicationAfterRun_data() {
+        QTest::addColumn<bool>("insideNotice");
+        QTest::newRow("inside a notice") << true;
+        QTest::newRow("at a refresh point") << false;
+    }
+    void closeDuringRunEndsApplicationAfterRun() {
+        QFETCH(bool, insideNotice);
+        Selector()->setCurrentIndex(kVhfUhf64);
+        QList<bool> closedAtOnce;
+        QList<bool> visibleAtNotices;
+        presenter_->onNotice = [&](const QString&) {
+            visibleAtNotices << window_->isVisible();
+            if (insideNotice && presenter_->notices.size() == 1) {
+                closedAtOnce << window_->close();
+            }
+        };
+        QVERIFY(ApplicationEndsAfter([&] {
+            if (!insideNotice) {
+                QMetaObject::invokeMethod(window_.get(), &QWidget::close, Qt::QueuedConnection);
+            }
+            ClickCalculate();
+        }));
+        QCOMPARE(closedAtOnce, insideNotice ? QList<bool>{false} : QList<bool>{});
+        QCOMPARE(visibleAtNotices, (QList<bool>{true, true}));
+        QCOMPARE(presenter_->notices, (QStringList{kHfCompleted, kUhfCompleted}));
+        QVERIFY(Written("t123uled.inc"));
+        QVERIFY(!window_->isVisible());
+    }
+
+    void closeEndsApplication_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Close button") << "button";
+        QTest::newRow("Alt+O") << "mnemonic";
+        QTest::newRow("title bar") << "title bar";
+    }
+    void closeEndsApplication() {
+        QFETCH(QString, how);
+        QVERIFY(ApplicationEndsAfter([&] {
+            if (how == "button") {
+                QTest::mouseClick(Control<QPushButton>("btnClose"), Qt::LeftButton);
+            } else if (how == "mnemonic") {
+                QTest::keyClick(window_.get(), Qt::Key_O, Qt::AltModifier);
+            } else {
+                window_->windowHandle()->close();
+            }
+        }));
+        QVERIFY(!window_->isVisible());
+        QVERIFY(presenter_->notices.isEmpty());
+    }
+
+    void altCStartsCalculation() {
+        QTest::keyClick(window_.get(), Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(presenter_->notices, QStringList{kLedCompleted});
+        QCOMPARE(TimingFields(), QString("161 175 49  1"));
+        QVERIFY(Written("t1234led.inc"));
+    }
+};
+
+QTEST_MAIN(TWindowRunTest)
+#include "window_run_test.moc"
