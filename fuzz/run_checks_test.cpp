@@ -1,0 +1,214 @@
+// The fuzzer is only as good as its checks: each case here spoils a correct run in one way and
+// expects the checks to object. The input decoding is tested for the round trip the seed corpus
+// relies on.
+
+#include "fuzz/fuzz_input.h"
+#include "fuzz/run_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace cadrimo::fuzzing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+TCalcRequest Request(int project, const std::function<void(TCalcRequest&)>& edit = {}) {
+    TCalcRequest request;
+    request.projectIndex = project;
+    if (edit) {
+        edit(request);
+    }
+    return request;
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t pos = text.find(from); pos != std::string::npos;
+         pos = text.find(from, pos + to.size())) {
+        text.replace(pos, from.size(), to);
+    }
+}
+
+TWindowEvent* FirstShow(TRunRecord& run) {
+    for (TWindowEvent& e : run.events) {
+        if (e.op == TWindowOp::ShowTimingFields) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+class RunChecksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "cadrimo-checks-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The record of a real run, which must pass the checks as it is.
+    TRunRecord CleanRun(const TCalcRequest& request) {
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            fs::remove_all(entry.path());
+        }
+        TRunCheck check = CheckCalculationRun(request, dir_);
+        EXPECT_TRUE(check.violations.empty()) << Joined(check.violations);
+        return check.record;
+    }
+
+private:
+    fs::path dir_;
+};
+
+struct TSpoilCase {
+    const char* what;
+    TCalcRequest request;
+    std::function<void(TRunRecord&)> spoil;
+};
+
+TEST_F(RunChecksTest, SpoiledRunsAreCaught) {
+    const TCalcRequest allLed = Request(0);
+    const TCalcRequest allLcd = Request(9);
+    const TCalcRequest twoBand = Request(2, [](auto& r) { r.predividerText = "64"; });
+    const TCalcRequest overflow = Request(8, [](auto& r) { r.predividerText = "85900"; });
+    const TCalcRequest lcdNotFound = Request(10, [](auto& r) {
+        r.predividerText = "400";
+        r.xtalText = "20";
+    });
+
+    const std::vector<TSpoilCase> cases = {
+        {"cursor left busy", allLed, [](TRunRecord& r) { r.events.pop_back(); }},
+        {"cursor restored before the notice", allLed,
+         [](TRunRecord& r) { std::swap(r.events.back(), r.events[r.events.size() - 2]); }},
+        {"busy cursor set twice", allLed,
+         [](TRunRecord& r) { r.events.insert(r.events.begin() + 3, r.events.front()); }},
+        {"no refresh after clearing", allLed,
+         [](TRunRecord& r) { r.events.erase(r.events.begin() + 2); }},
+        {"no refresh after the result", allLed,
+         [](TRunRecord& r) { r.events.erase(r.events.begin() + 4); }},
+        {"result off by one", allLed, [](TRunRecord& r) { ++FirstShow(r)->set.T2; }},
+        // The same count, but Z out of its range.
+        {"Z of 10", allLed,
+         [](TRunRecord& r) {
+             FirstShow(r)->set.T3 -= 3;
+             FirstShow(r)->set.Z += 9;
+         }},
+        // The same count within the ranges, but not the first solution in the search order.
+        {"a later solution", allLed,
+         [](TRunRecord& r) {
+             FirstShow(r)->set.T3 -= 1;
+             FirstShow(r)->set.Z += 3;
+         }},
+        {"LED result with T4", allLed, [](TRunRecord& r) { FirstShow(r)->withT4 = true; }},
+        {"LCD result without T4", allLcd, [](TRunRecord& r) { FirstShow(r)->withT4 = false; }},
+        {"LCD T4 of 0", allLcd, [](TRunRecord& r) { FirstShow(r)->set.T4 = 0; }},
+        {"notice with a typo", allLed, [](TRunRecord& r) { r.events[5].text += "!"; }},
+        {"second band result from the first band", twoBand,
+         [](TRunRecord& r) {
+             TWindowEvent first = *FirstShow(r);
+             for (auto it = r.events.rbegin(); it != r.events.rend(); ++it) {
+                 if (it->op == TWindowOp::ShowTimingFields) {
+                     *it = first;
+                     break;
+                 }
+             }
+         }},
+        {"unknown error", overflow, [](TRunRecord& r) { r.error = "Access violation"; }},
+        {"error text of another field", overflow,
+         [](TRunRecord& r) { r.error = "'85900 ' is not a valid integer value"; }},
+        {"notice after the error", overflow,
+         [](TRunRecord& r) {
+             r.events.insert(r.events.end() - 1, {TWindowOp::ShowNotice, {}, false, "x"});
+         }},
+        {"notice missing", lcdNotFound, [](TRunRecord& r) { r.events.erase(r.events.end() - 2); }},
+        {"line feeds without carriage return", allLed,
+         [](TRunRecord& r) { ReplaceAll(r.files.at("iftable.inc"), "\r\n", "\n"); }},
+        {"last line without its end", allLed,
+         [](TRunRecord& r) { r.files.at("z4led.inc").resize(r.files.at("z4led.inc").size() - 2); }},
+        {"lower-case hexadecimal", allLed,
+         [](TRunRecord& r) { ReplaceAll(r.files.at("iftable.inc"), "00Fh", "00fh"); }},
+        {"IF with five decimals", allLed,
+         [](TRunRecord& r) { ReplaceAll(r.files.at("iftable.inc"), "10.000000", " 10.00000"); }},
+        {"two-band names in a single-band file", allLed,
+         [](TRunRecord& r) { ReplaceAll(r.files.at("t1234led.inc"), "T", "XT"); }},
+        {"constant with a leading zero", allLed,
+         [](TRunRecord& r) { ReplaceAll(r.files.at("t1234led.inc"), ".49", ".049"); }},
+        {"one nop too many", allLcd,
+         [](TRunRecord& r) { r.files.at("z4lcd.inc") += "          nop\r\n"; }},
+        {"delay file missing", allLed, [](TRunRecord& r) { r.files.erase("z4led.inc"); }},
+        {"LED file in an LCD run", allLcd,
+         [](TRunRecord& r) { r.files["t1234led.inc"] = r.files.at("t1234lcd.inc"); }},
+        {"a file that is no include file", allLed, [](TRunRecord& r) { r.files["notes"] = ""; }},
+        {"IF table in an error run", overflow,
+         [](TRunRecord& r) {
+             r.files["iftable.inc"] = "; IF: 10.000000\r\n"
+                                      "           retlw      00Fh\r\n"
+                                      "           retlw      042h\r\n"
+                                      "           retlw      040h\r\n";
+         }},
+    };
+    for (const TSpoilCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TRunRecord run = CleanRun(c.request);
+        c.spoil(run);
+        EXPECT_FALSE(CheckRunRecord(c.request, run).empty());
+    }
+}
+
+TEST(FuzzInputTest, DecodesTheDocumentedLayout) {
+    const std::string input = std::string("\x0e\x01", 2) + "a\\\\b\\;10\\x\\" + "\\";
+    const TCalcRequest r =
+        DecodeRequest(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+    EXPECT_EQ(r.projectIndex, 12);
+    EXPECT_EQ(r.decimalSeparator, ',');
+    EXPECT_EQ(r.xtalText, "a\\b");
+    EXPECT_EQ(r.ifText, "10");
+    EXPECT_EQ(r.predividerText, "\\");
+    EXPECT_EQ(r.expectedText, "");
+    EXPECT_EQ(r.observedUText, "");
+
+    const TCalcRequest empty = DecodeRequest(nullptr, 0);
+    EXPECT_EQ(empty.projectIndex, -2);
+    EXPECT_EQ(empty.decimalSeparator, '.');
+    EXPECT_EQ(empty.xtalText, "");
+    EXPECT_EQ(empty.predividerText, "");
+}
+
+TEST(FuzzInputTest, EncodedRequestsDecodeUnchanged) {
+    const std::vector<TCalcRequest> requests = {
+        Request(-2),
+        Request(12, [](auto& r) { r.decimalSeparator = ','; }),
+        Request(0,
+                [](auto& r) {
+                    r.xtalText = "";
+                    r.ifText = "\\";
+                    r.predividerText = std::string(300, '\\');
+                    r.expectedText = std::string(300, '7');
+                    r.observedText = std::string("\0\\;\xff", 4);
+                    r.expectedUText = "";
+                }),
+    };
+    for (const TCalcRequest& request : requests) {
+        const std::string input = EncodeRequest(request);
+        const TCalcRequest back =
+            DecodeRequest(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+        EXPECT_EQ(DescribeRequest(back), DescribeRequest(request));
+    }
+}
+
+} // namespace
+} // namespace cadrimo::fuzzing
