@@ -36,5 +36,7 @@ int main(int argc, char** argv) {
     TMessageBoxPresenter presenter;
     Tform1 Form1(presenter);
     Form1.show();
+    // Ask for the keyboard focus too: without a window manager nobody else hands it over.
+    Form1.activateWindow();
     return QApplication::exec();
 }

@@ -24,12 +24,24 @@ std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* parent, const QString& text) 
     return MakeBox(parent, QMessageBox::Critical, text);
 }
 
+namespace {
+
+void ShowModal(QMessageBox& box, QWidget* parent) {
+    box.exec();
+    // Hand the keyboard back to the window: without a window manager nobody else would.
+    if (parent != nullptr) {
+        parent->activateWindow();
+    }
+}
+
+} // namespace
+
 void TMessageBoxPresenter::ShowNotice(QWidget* parent, const QString& text) {
-    MakeNoticeBox(parent, text)->exec();
+    ShowModal(*MakeNoticeBox(parent, text), parent);
 }
 
 void TMessageBoxPresenter::ShowError(QWidget* parent, const QString& text) {
-    MakeErrorBox(parent, text)->exec();
+    ShowModal(*MakeErrorBox(parent, text), parent);
 }
 
 } // namespace cadrimo::ui
