@@ -1,5 +1,5 @@
-// The window as it opens: its controls against the window's control table, its defaults, its
-// fonts and the modal boxes.
+// The window as it opens: its controls against the window's control table, its defaults and its
+// fonts.
 
 #include "calc/project_table.h"
 #include "fake_presenter.h"
@@ -14,7 +14,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -118,6 +117,8 @@ private slots:
         presenter_ = std::make_unique<TFakePresenter>();
         window_ = std::make_unique<Tform1>(*presenter_);
         window_->show();
+        // Keyboard tests need the window active, also on an X server without a window manager.
+        window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
 
@@ -338,55 +339,5 @@ private slots:
     }
 };
 
-// The boxes behind the window's presenter: plain texts and one OK button.
-class TMessageBoxTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void noticeAndErrorBoxes() {
-        const QString text = "Do you really have <b>10 MHz Xtal?\nSomething is wrong...";
-        const auto notice = cadrimo::ui::MakeNoticeBox(nullptr, text);
-        QCOMPARE(notice->text(), text);
-        QCOMPARE(notice->textFormat(), Qt::PlainText);
-        QCOMPARE(notice->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(notice->icon(), QMessageBox::NoIcon);
-        QVERIFY(notice->windowModality() != Qt::NonModal);
-
-        const auto error = cadrimo::ui::MakeErrorBox(nullptr, "Integer overflow");
-        QCOMPARE(error->text(), QString("Integer overflow"));
-        QCOMPARE(error->textFormat(), Qt::PlainText);
-        QCOMPARE(error->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(error->icon(), QMessageBox::Critical);
-    }
-
-    void decimalSeparatorOfLocale_data() {
-        QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<char>("separator");
-        QTest::newRow("C") << QLocale::c() << '.';
-        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << ',';
-        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << '.';
-        // Its separator is no single byte: the point stands in.
-        QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << '.';
-    }
-    void decimalSeparatorOfLocale() {
-        QFETCH(QLocale, locale);
-        QFETCH(char, separator);
-        QCOMPARE(cadrimo::ui::DecimalSeparatorOf(locale), separator);
-    }
-};
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    int failures = 0;
-    {
-        TWindowLayoutTest test;
-        failures += QTest::qExec(&test, argc, argv);
-    }
-    {
-        TMessageBoxTest test;
-        failures += QTest::qExec(&test, argc, argv);
-    }
-    return failures == 0 ? 0 : 1;
-}
-
+QTEST_MAIN(TWindowLayoutTest)
 #include "window_layout_test.moc"

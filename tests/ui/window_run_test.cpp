@@ -86,6 +86,8 @@ private slots:
         presenter_ = std::make_unique<TFakePresenter>();
         window_ = std::make_unique<Tform1>(*presenter_);
         window_->show();
+        // Keyboard tests need the window active, also on an X server without a window manager.
+        window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
 
@@ -154,7 +156,11 @@ private slots:
         QTest::keyClicks(field, typed);
         QCOMPARE(window_->SelectedProjectIndex(), selected);
         QCOMPARE(Text("lbledtDivide"), predivider);
+        // Enter keeps the list as it is and the selection with it.
+        QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(Selector()->count(), 11);
+        QCOMPARE(window_->SelectedProjectIndex(), selected);
+        QCOMPARE(Text("lbledtDivide"), predivider);
     }
 
     // A run without a selected entry stops after the checks, before any file.
