@@ -210,6 +210,8 @@ int Tform1::SelectedProjectIndex() const {
     return cmbSelect->findText(cmbSelect->currentText(), Qt::MatchFixedString);
 }
 
+// Runs on every change, chosen or typed. Pending events are left to the event loop, which runs
+// them as soon as this returns: running them here would handle the next keystroke inside this one.
 void Tform1::cmbSelectChange() {
     lbledtDivide->setText(FromLatin1(PredividerTextFor(SelectedProjectIndex())));
 }
