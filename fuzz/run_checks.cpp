@@ -18,6 +18,7 @@
 #include <locale.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <type_traits>
 #include <typeinfo>
 
 namespace cadrimo::fuzzing {
@@ -436,9 +437,15 @@ private:
 class TViolations {
 public:
     void Add(std::string text) { list_.push_back(std::move(text)); }
-    void Check(bool ok, const std::string& text) {
-        if (!ok) {
-            Add(text);
+    // `message` is a text, or for texts that cost something to build, a function giving it.
+    template <typename Message> void Check(bool ok, Message&& message) {
+        if (ok) {
+            return;
+        }
+        if constexpr (std::is_invocable_v<Message>) {
+            Add(message());
+        } else {
+            Add(std::string(message));
         }
     }
     std::vector<std::string> Take() { return std::move(list_); }
@@ -514,7 +521,8 @@ void CheckEvents(const TCalcRequest& request, const TRunRecord& run,
     for (std::size_t i = 0; i < ev.size(); ++i) {
         const TWindowEvent& e = ev[i];
         if (e.op == TWindowOp::ShowNotice) {
-            v.Check(IsAllowedNotice(e.text, request), "unknown notice " + QuoteBytes(e.text));
+            v.Check(IsAllowedNotice(e.text, request),
+                    [&] { return "unknown notice " + QuoteBytes(e.text); });
             continue;
         }
         if (e.op != TWindowOp::ShowTimingFields) {
@@ -546,11 +554,14 @@ void CheckEvents(const TCalcRequest& request, const TRunRecord& run,
             lcd ? LcdLoopCount(s.T1, s.T2, s.T3, s.T4, s.Z)
                 : LedLoopCount(second ? SecondBand(*row->secondBand) : FirstBand(*row), s.T1, s.T2,
                                s.T3, s.Z);
-        v.Check(count == *target, "the result shown gives the count " + std::to_string(count) +
-                                      ", not the target " + std::to_string(*target));
+        v.Check(count == *target, [&] {
+            return "the result shown gives the count " + std::to_string(count) +
+                   ", not the target " + std::to_string(*target);
+        });
     }
     if (run.error) {
-        v.Check(IsAllowedError(*run.error, request), "unknown error " + QuoteBytes(*run.error));
+        v.Check(IsAllowedError(*run.error, request),
+                [&] { return "unknown error " + QuoteBytes(*run.error); });
     }
 }
 
@@ -634,7 +645,9 @@ void CheckFiles(const TCalcRequest& request, const TRunRecord& run, TViolations&
     const TProjectInfo* row = FindProject(request.projectIndex);
     const bool lcd = row != nullptr && row->family == TProjectFamily::Lcd;
     const bool twoBand = row != nullptr && row->IsTwoBand();
-    for (const auto& [name, text] : run.files) {
+    for (const auto& file : run.files) {
+        const std::string& name = file.first;
+        const std::string& text = file.second;
         std::vector<std::string> lines;
         if (!SplitLines(text, lines)) {
             v.Add(name + ": a line not ended by CR LF");
@@ -663,8 +676,10 @@ void CheckFiles(const TCalcRequest& request, const TRunRecord& run, TViolations&
             v.Add("a file that is no include file: " + QuoteBytes(name));
             continue;
         }
-        v.Check(allowed, name + " written for project " + std::to_string(request.projectIndex));
-        v.Check(ok, name + " is not in its format: " + QuoteBytes(text));
+        v.Check(allowed, [&] {
+            return name + " written for project " + std::to_string(request.projectIndex);
+        });
+        v.Check(ok, [&] { return name + " is not in its format: " + QuoteBytes(text); });
     }
     const auto has = [&](const char* name) { return run.files.count(name) != 0; };
     v.Check(has(kLedTimingFile) == has(kLedDelayFile), "only one of the LED timing files written");
@@ -726,8 +741,9 @@ std::vector<std::string> CheckRunRecord(const TCalcRequest& request, const TRunR
     if (expected) {
         const std::string want = DescribeRecord(expected->record);
         const std::string got = DescribeRecord(actual);
-        v.Check(want == got,
-                "the run differs from the rules.\n--- expected\n" + want + "--- actual\n" + got);
+        v.Check(want == got, [&] {
+            return "the run differs from the rules.\n--- expected\n" + want + "--- actual\n" + got;
+        });
     }
     return v.Take();
 }

@@ -1,6 +1,6 @@
 // The fuzzer is only as good as its checks: each case here spoils a correct run in one way and
-// expects the checks to object. The input decoding is tested for the round trip the seed corpus
-// relies on.
+// expects the checks to object. The kept inputs (seeds and regressions) are replayed through the
+// checks, and the input decoding is tested for the round trip the seed corpus relies on.
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/run_checks.h"
@@ -9,7 +9,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -60,12 +62,16 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // The record of a real run, which must pass the checks as it is.
-    TRunRecord CleanRun(const TCalcRequest& request) {
+    TRunCheck Run(const TCalcRequest& request) {
         for (const auto& entry : fs::directory_iterator(dir_)) {
             fs::remove_all(entry.path());
         }
-        TRunCheck check = CheckCalculationRun(request, dir_);
+        return CheckCalculationRun(request, dir_);
+    }
+
+    // The record of a real run, which must pass the checks as it is.
+    TRunRecord CleanRun(const TCalcRequest& request) {
+        TRunCheck check = Run(request);
         EXPECT_TRUE(check.violations.empty()) << Joined(check.violations);
         return check.record;
     }
@@ -167,6 +173,30 @@ TEST_F(RunChecksTest, SpoiledRunsAreCaught) {
         c.spoil(run);
         EXPECT_FALSE(CheckRunRecord(c.request, run).empty());
     }
+}
+
+// The seeds, and every input that once broke a run, replayed through the checks.
+TEST_F(RunChecksTest, KeptInputsPass) {
+    int seeds = 0;
+    for (const char* kept : {"corpus", "regressions"}) {
+        const fs::path dir = fs::path(CADRIMO_FUZZ_SOURCE_DIR) / kept;
+        if (!fs::is_directory(dir)) {
+            continue;
+        }
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string input{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
+            const TCalcRequest request =
+                DecodeRequest(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+            const TRunCheck check = Run(request);
+            EXPECT_TRUE(check.violations.empty())
+                << entry.path().string() << "\n"
+                << DescribeRequest(request) << Joined(check.violations);
+            seeds += std::string(kept) == "corpus";
+        }
+    }
+    EXPECT_GT(seeds, 0) << "no seed corpus in " CADRIMO_FUZZ_SOURCE_DIR;
 }
 
 TEST(FuzzInputTest, DecodesTheDocumentedLayout) {
