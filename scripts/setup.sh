@@ -52,6 +52,7 @@ ensure_comma_locale() {
 configure_and_build() {
     local dir="$1"
     shift
-    cmake -S "$CADRIMO_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake -S "$CADRIMO_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCADRIMO_BUILD_UI=ON \
+        -DCADRIMO_BUILD_TESTS=ON "$@"
     cmake --build "$dir" --parallel "$(nproc)"
 }
