@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fprintf(stderr, "*** %s\n", violation.c_str());
         }
         std::fflush(stderr);
+        RemoveScratchDir(); // abort() skips the atexit handler
         std::abort();
     }
     return 0;
