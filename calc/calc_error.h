@@ -6,9 +6,15 @@
 namespace cadrimo {
 
 // The one error type of a run: it ends the run and its text is shown to the user as it stands.
+// Text() keeps the whole text; what() stops at a NUL byte, which a field text may hold.
 class TCalcError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit TCalcError(const std::string& text) : std::runtime_error(text), text_(text) {}
+
+    const std::string& Text() const noexcept { return text_; }
+
+private:
+    std::string text_;
 };
 
 inline constexpr const char* kIntegerOverflow = "Integer overflow";

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         RunCalculation(command.request, window, command.dir);
     } catch (const TCalcError& e) {
         std::cout.flush();
-        std::cerr << "cadrimo-calc: error: " << e.what() << '\n';
+        std::cerr << "cadrimo-calc: error: " << e.Text() << '\n';
         return kExitError;
     }
     return window.AllBandsSolved() ? kExitSolved : kExitUnsolved;

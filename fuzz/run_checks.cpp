@@ -169,7 +169,7 @@ std::uint32_t Rounded(long double value) {
     try {
         return RoundToCount(value);
     } catch (const TCalcError& e) {
-        throw TPredictedError{e.what()};
+        throw TPredictedError{e.Text()};
     }
 }
 
@@ -756,7 +756,7 @@ TRunCheck CheckCalculationRun(const TCalcRequest& request, const fs::path& dir) 
     try {
         RunCalculation(request, window, dir);
     } catch (const TCalcError& e) {
-        check.record.error = e.what();
+        check.record.error = e.Text();
     } catch (const std::exception& e) {
         v.Add(std::string("an exception other than TCalcError escaped: ") + typeid(e).name() +
               ": " + QuoteBytes(e.what()));

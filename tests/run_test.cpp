@@ -264,6 +264,13 @@ TEST_F(RunTest, ErrorsLeaveTheRunWithTheCursorRestored) {
          "'12 ' is not a valid integer value", 0},
         {"control characters pass the check but not the conversion",
          [](auto& r) { r.predividerText = "\t12\n"; }, "'\t12\n' is not a valid integer value", 0},
+        {"a NUL byte is trimmed by the check and kept in the error's text",
+         [](auto& r) {
+             r.predividerText = std::string("\0"
+                                            "1",
+                                            2);
+         },
+         std::string("'") + '\0' + "1' is not a valid integer value", 0},
         {"predivider too large", [](auto& r) { r.predividerText = "2147483648"; },
          "'2147483648' is not a valid integer value", 0},
         {"LED:N overflow",
@@ -327,7 +334,7 @@ TEST_F(RunTest, ErrorsLeaveTheRunWithTheCursorRestored) {
             RunCalculation(request, w, d.path());
             ADD_FAILURE() << c.name << ": no error";
         } catch (const TCalcError& e) {
-            EXPECT_EQ(e.what(), c.error) << c.name;
+            EXPECT_EQ(e.Text(), c.error) << c.name;
         }
         EXPECT_EQ(w.calls.back(), "EndBusyCursor") << c.name;
         EXPECT_EQ(w.busyDepth, 0) << c.name;

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "calc/calc_error.h"
 #include "calc/calculation_run.h"
 #include "calc/project_table.h"
 #include "ui/control_table.h"
@@ -240,6 +241,9 @@ void Tform1::btnCalculateClick() {
         const TRunScope scope(running_);
         try {
             RunCalculation(BuildRequest(), *this);
+        } catch (const TCalcError& error) {
+            const std::string& text = error.Text();
+            presenter_.ShowError(this, QString::fromLatin1(text.data(), qsizetype(text.size())));
         } catch (const std::exception& error) {
             presenter_.ShowError(this, QString::fromLatin1(error.what()));
         }

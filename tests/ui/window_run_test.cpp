@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +48,16 @@ bool ApplicationEndsAfter(const std::function<void()>& start) {
     });
     limit.start(20000);
     return QApplication::exec() == 0 && !stopped;
+}
+
+// "2.5" written with the user's decimal separator, which passes the predivider check.
+QString LocaleFraction() {
+    return QString("2") + QLocale::system().decimalPoint() + "5";
+}
+
+// The other separator of the two, which does not.
+QString OtherFraction() {
+    return QLocale::system().decimalPoint() == QString(",") ? "2.5" : "2,5";
 }
 
 } // namespace
@@ -233,6 +244,35 @@ private slots:
                          "Something is wrong... Change your selection, please."));
     }
 
+    // The suite runs in the C and in a decimal-comma locale: only the predivider check follows
+    // it; the numeric fields and the files do not.
+    void predividerCheckFollowsTheLocale() {
+        Control("lbledtDivide")->setText(LocaleFraction());
+        ClickCalculate();
+        QCOMPARE(presenter_->errors,
+                 QStringList{"'" + LocaleFraction() + "' is not a valid integer value"});
+        Control("lbledtDivide")->setText(OtherFraction());
+        ClickCalculate();
+        QCOMPARE(presenter_->notices, QStringList{"Predivision factor must be valid number!"});
+    }
+    void numbersReadAndWriteTheSameInEveryLocale() {
+        Control("edtXtal")->setText("10,5");
+        Control("edtIF")->setText("10.7");
+        ClickCalculate();
+        const QString withComma = TimingFields();
+        QFile table(workDir_->filePath("iftable.inc"));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QCOMPARE(table.readAll(), QByteArray("; IF: 10.700000\r\n"
+                                             "           retlw      010h\r\n"
+                                             "           retlw      053h\r\n"
+                                             "           retlw      0B0h\r\n"));
+        Control("edtXtal")->setText("10.5");
+        ClickCalculate();
+        QCOMPARE(TimingFields(), withComma);
+        QCOMPARE(presenter_->notices.size(), 2);
+        QCOMPARE(presenter_->notices.last(), kLedCompleted);
+    }
+
     void errorIsShownAndWindowStaysUsable() {
         Selector()->setCurrentIndex(kLedN);
         Control("lbledtDivide")->setText("100000");
@@ -260,8 +300,7 @@ private slots:
         QTest::addColumn<int>("errors");
         QTest::newRow("early notice") << ""
                                       << "1" << 1 << 0;
-        QTest::newRow("error") << "10"
-                               << "2.5" << 0 << 1;
+        QTest::newRow("error") << "10" << LocaleFraction() << 0 << 1;
         QTest::newRow("completed") << "10"
                                    << "1" << 1 << 0;
     }
