@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace cadrimo {
 namespace {
@@ -88,68 +90,71 @@ protected:
     }
 };
 
+// What the window was shown by a run of `request` in `dir`.
+std::vector<TTimingSet> RunIn(const TTempDir& dir, const TCalcRequest& request) {
+    TRecordingWindow window;
+    RunCalculation(request, window, dir.path());
+    return window.shown;
+}
+
+// Z nops (opcode 0) from address 0, then the IF table's three retlw words at 0x100.
+void ExpectDelayAndIfTable(const TAssembled& a, unsigned Z, const std::array<unsigned, 3>& table) {
+    for (unsigned i = 0; i < Z; ++i) {
+        EXPECT_EQ(a.words.at(i), 0x0000u) << i;
+    }
+    EXPECT_FALSE(a.words.count(Z));
+    for (unsigned i = 0; i < 3; ++i) {
+        EXPECT_EQ(a.words.at(0x100 + i), table[i]) << i;
+    }
+}
+
 TEST_F(Gpasm, AllLedFilesAssembleToTheShownConstants) {
     const TTempDir dir;
-    TRecordingWindow window;
     TCalcRequest request;
     request.ifText = "10.7";
-    RunCalculation(request, window, dir.path());
-    ASSERT_EQ(window.shown.size(), 1u);
-    const TTimingSet set = window.shown[0];
+    const auto shown = RunIn(dir, request);
+    ASSERT_EQ(shown.size(), 1u);
+    const TTimingSet set = shown[0];
 
     const TAssembled a = Assemble(dir, "t1234led.inc", "z4led.inc");
     EXPECT_EQ(a.symbols.at("T1"), set.T1);
     EXPECT_EQ(a.symbols.at("T2"), set.T2);
     EXPECT_EQ(a.symbols.at("T3"), set.T3);
-    // Z nops (opcode 0), then the IF table as retlw 0x10, 0x53, 0xB0 (1070000 = 0x1053B0).
-    for (unsigned i = 0; i < set.Z; ++i) {
-        EXPECT_EQ(a.words.at(i), 0x0000u);
-    }
-    EXPECT_FALSE(a.words.count(set.Z));
-    EXPECT_EQ(a.words.at(0x100), 0x3410u);
-    EXPECT_EQ(a.words.at(0x101), 0x3453u);
-    EXPECT_EQ(a.words.at(0x102), 0x34B0u);
+    // retlw 0x10, 0x53, 0xB0: 10.7 MHz is 1070000 = 0x1053B0.
+    ExpectDelayAndIfTable(a, set.Z, {0x3410, 0x3453, 0x34B0});
 }
 
 TEST_F(Gpasm, AllLcdFilesAssembleToTheShownConstants) {
     const TTempDir dir;
-    TRecordingWindow window;
     TCalcRequest request;
     request.projectIndex = 9;
-    RunCalculation(request, window, dir.path());
-    ASSERT_EQ(window.shown.size(), 1u);
-    const TTimingSet set = window.shown[0];
+    const auto shown = RunIn(dir, request);
+    ASSERT_EQ(shown.size(), 1u);
+    const TTimingSet set = shown[0];
 
     const TAssembled a = Assemble(dir, "t1234lcd.inc", "z4lcd.inc");
     EXPECT_EQ(a.symbols.at("T1"), set.T1);
     EXPECT_EQ(a.symbols.at("T2"), set.T2);
     EXPECT_EQ(a.symbols.at("T3"), set.T3);
     EXPECT_EQ(a.symbols.at("T4"), set.T4);
-    for (unsigned i = 0; i < set.Z; ++i) {
-        EXPECT_EQ(a.words.at(i), 0x0000u) << i;
-    }
     EXPECT_EQ(set.Z, 8);
-    EXPECT_FALSE(a.words.count(8));
-    EXPECT_EQ(a.words.at(0x100), 0x340Fu);
-    EXPECT_EQ(a.words.at(0x101), 0x3442u);
-    EXPECT_EQ(a.words.at(0x102), 0x3440u);
+    ExpectDelayAndIfTable(a, set.Z, {0x340F, 0x3442, 0x3440});
 }
 
 TEST_F(Gpasm, TwoBandNamesAssembleSideBySide) {
     const TTempDir dir;
-    TRecordingWindow window;
     TCalcRequest request;
     request.projectIndex = 2;
     request.predividerText = "64";
-    RunCalculation(request, window, dir.path());
-    ASSERT_EQ(window.shown.size(), 2u);
+    const auto shown = RunIn(dir, request);
+    ASSERT_EQ(shown.size(), 2u);
     dir.Write("both.inc", "#include \"t1234led.inc\"\n#include \"t123uled.inc\"\n");
     const TAssembled a = Assemble(dir, "both.inc", "z4led.inc");
-    EXPECT_EQ(a.symbols.at("XT1"), window.shown[0].T1);
-    EXPECT_EQ(a.symbols.at("XT3"), window.shown[0].T3);
-    EXPECT_EQ(a.symbols.at("AT1"), window.shown[1].T1);
-    EXPECT_EQ(a.symbols.at("AT2"), window.shown[1].T2);
-    EXPECT_EQ(a.symbols.at("AT3"), window.shown[1].T3);
+    EXPECT_EQ(a.symbols.at("XT1"), shown[0].T1);
+    EXPECT_EQ(a.symbols.at("XT3"), shown[0].T3);
+    EXPECT_EQ(a.symbols.at("AT1"), shown[1].T1);
+    EXPECT_EQ(a.symbols.at("AT2"), shown[1].T2);
+    EXPECT_EQ(a.symbols.at("AT3"), shown[1].T3);
 }
 
 } // namespace
