@@ -10,7 +10,7 @@ CADRIMO_PACKAGES=(
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
     gputils locales
 )
-# Packages for the sanitizer build and the fuzzer.
+# Packages for the fuzzer (the sanitizer build uses g++ and its own runtimes).
 CADRIMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 as_root() {
