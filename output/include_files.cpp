@@ -31,6 +31,11 @@ std::string HexPair(unsigned byte) {
     return {kDigits[(byte >> 4) & 0xF], kDigits[byte & 0xF]};
 }
 
+// The IF in the table's unit: MHz, or hundreds of MHz (held as a double) for the 1 kHz unit.
+long double StoredIf(double ifMHz, TIfUnit unit) {
+    return unit == TIfUnit::OneKiloHertz ? ifMHz / 100 : ifMHz;
+}
+
 std::filesystem::path In(const std::filesystem::path& dir, const char* name) {
     return dir.empty() ? std::filesystem::path(name) : dir / name;
 }
@@ -38,19 +43,14 @@ std::filesystem::path In(const std::filesystem::path& dir, const char* name) {
 } // namespace
 
 std::uint32_t ScaledIf(double ifMHz, TIfUnit unit) {
-    if (unit == TIfUnit::OneKiloHertz) {
-        const double hundreds = ifMHz / 100;
-        return RoundToCount(static_cast<long double>(hundreds) * 100000);
-    }
-    return RoundToCount(static_cast<long double>(ifMHz) * 100000);
+    return RoundToCount(StoredIf(ifMHz, unit) * 100000);
 }
 
 std::vector<std::string> IfTableLines(double ifMHz, TIfUnit unit) {
     const std::uint32_t V = ScaledIf(ifMHz, unit);
     // The 1 kHz unit shows the IF it stores, multiplied back.
-    const long double shown = unit == TIfUnit::OneKiloHertz
-                                  ? static_cast<long double>(ifMHz / 100) * 100
-                                  : static_cast<long double>(ifMHz);
+    const long double stored = StoredIf(ifMHz, unit);
+    const long double shown = unit == TIfUnit::OneKiloHertz ? stored * 100 : stored;
     std::vector<std::string> lines{"; IF: " + FixedSix(shown)};
     for (int shift : {16, 8, 0}) {
         lines.push_back("           retlw      0" + HexPair((V >> shift) & 0xFF) + "h");
