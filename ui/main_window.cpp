@@ -242,8 +242,7 @@ void Tform1::btnCalculateClick() {
         try {
             RunCalculation(BuildRequest(), *this);
         } catch (const TCalcError& error) {
-            const std::string& text = error.Text();
-            presenter_.ShowError(this, QString::fromLatin1(text.data(), qsizetype(text.size())));
+            presenter_.ShowError(this, FromLatin1(error.Text()));
         } catch (const std::exception& error) {
             presenter_.ShowError(this, QString::fromLatin1(error.what()));
         }
