@@ -7,6 +7,13 @@
 
 namespace cadrimo::testing {
 
+std::string ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 TTempDir::TTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "cadrimo-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -31,10 +38,7 @@ std::map<std::string, std::string> TTempDir::Files() const {
 }
 
 std::string TTempDir::Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return ReadFileBytes(path_ / name);
 }
 
 void TTempDir::Write(const std::string& name, const std::string& bytes) const {

@@ -6,6 +6,9 @@
 
 namespace cadrimo::testing {
 
+// The bytes of a file; empty when it cannot be read.
+std::string ReadFileBytes(const std::filesystem::path& path);
+
 // A fresh directory, removed with everything in it when the object goes.
 class TTempDir {
 public:
