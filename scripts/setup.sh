@@ -6,7 +6,8 @@ CADRIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Packages for building and running the program and its tests.
 CADRIMO_PACKAGES=(
     cmake make g++ pkg-config
-    qt6-base-dev qt6-qpa-plugins fonts-liberation
+    qt6-base-dev qt6-qpa-plugins
+    fonts-liberation fonts-dejavu-core fonts-noto-core
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
     gputils locales
 )

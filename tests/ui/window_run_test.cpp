@@ -409,6 +409,51 @@ private slots:
         QVERIFY(presenter_->notices.isEmpty());
     }
 
+    // Return and keypad Enter press the focused button, as Space does.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        for (const char* button : {"btnCalculate", "btnClose"}) {
+            QTest::addRow("%s, Return", button) << button << int(Qt::Key_Return) << 0;
+            QTest::addRow("%s, keypad Enter", button)
+                << button << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        }
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        auto* focused = Control<QPushButton>(qPrintable(button));
+        focused->setFocus();
+        QCOMPARE(QApplication::focusWidget(), focused);
+        const auto press = [&] {
+            QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        };
+        if (button == "btnClose") {
+            QVERIFY(ApplicationEndsAfter(press));
+            QVERIFY(!window_->isVisible());
+            QVERIFY(presenter_->notices.isEmpty());
+        } else {
+            press();
+            QCOMPARE(presenter_->notices, QStringList{kLedCompleted});
+            QVERIFY(Written("t1234led.inc"));
+        }
+    }
+
+    // Enter in a field starts nothing: no run, no file.
+    void enterInAFieldStartsNothing() {
+        for (const char* name : {"edtXtal", "lbledtDivide", "ledtT1"}) {
+            Control(name)->setFocus();
+            QTest::keyClick(Control(name), Qt::Key_Return);
+            QTest::keyClick(Control(name), Qt::Key_Enter, Qt::KeypadModifier);
+            QCOMPARE(QApplication::focusWidget(), Control(name));
+        }
+        QTest::qWait(50);
+        QVERIFY(presenter_->notices.isEmpty());
+        QVERIFY(!Written("iftable.inc"));
+    }
+
     void altCStartsCalculation() {
         QTest::keyClick(window_.get(), Qt::Key_C, Qt::AltModifier);
         QTRY_COMPARE(presenter_->notices, QStringList{kLedCompleted});
