@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace cadrimo::ui {
@@ -90,11 +91,11 @@ char DecimalSeparatorOf(const QLocale& locale) {
     return '.';
 }
 
-Tform1::Tform1(TMessagePresenter& presenter, QWidget* parent)
+Tform1::Tform1(TMessagePresenter& presenter, std::filesystem::path outputDir, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      presenter_(presenter) {
+      presenter_(presenter), outputDir_(std::move(outputDir)) {
     setObjectName("Form1");
     setWindowTitle(FromUtf8(kCaption));
     setFont(WindowFont(kFontPx, false));
@@ -265,11 +266,11 @@ void Tform1::btnCalculateClick() {
     {
         const TRunScope scope(running_);
         try {
-            RunCalculation(BuildRequest(), *this);
+            RunCalculation(BuildRequest(), *this, outputDir_);
         } catch (const TCalcError& error) {
-            presenter_.ShowError(this, FromUtf8(error.Text()));
+            presenter_.ShowError(this, FromUtf8(error.Text()), {});
         } catch (const std::exception& error) {
-            presenter_.ShowError(this, QString::fromLatin1(error.what()));
+            presenter_.ShowError(this, QString::fromUtf8(error.what()), {});
         }
     }
     if (closeRequested_) {
@@ -324,7 +325,7 @@ void Tform1::RefreshWindow() {
 void Tform1::ShowNotice(const std::string& text) {
     // The notice waits for the user, not for the search: the arrow shows over it meanwhile.
     QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    presenter_.ShowNotice(this, FromUtf8(text));
+    presenter_.ShowNotice(this, FromUtf8(text), {});
     QGuiApplication::restoreOverrideCursor();
 }
 

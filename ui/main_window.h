@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <filesystem>
+
 class QComboBox;
 class QFrame;
 class QLineEdit;
@@ -20,12 +22,14 @@ char DecimalSeparatorOf(const QLocale& locale);
 
 // The one window: selector, input fields, result fields and the two buttons. Calculate hands the
 // field texts to RunCalculation and serves the run as its window operations; notices and errors
-// go through `presenter`, which must outlive the window.
+// go through `presenter`, which must outlive the window. The include files go into `outputDir`
+// (empty: the working directory of the moment).
 class Tform1 final : public QWidget, public TWindowOperations {
     Q_OBJECT
 
 public:
-    explicit Tform1(TMessagePresenter& presenter, QWidget* parent = nullptr);
+    explicit Tform1(TMessagePresenter& presenter, std::filesystem::path outputDir = {},
+                    QWidget* parent = nullptr);
 
     // The selector's entry as the run sees it: the entry whose label equals the selector's text
     // (ignoring case, as the selector's completion does), -1 when the text matches none.
@@ -52,6 +56,7 @@ private:
     TCalcRequest BuildRequest() const;
 
     TMessagePresenter& presenter_;
+    const std::filesystem::path outputDir_;
     // A run is in progress: a second Calculate is dropped and a Close waits for its end.
     bool running_ = false;
     bool closeRequested_ = false;
