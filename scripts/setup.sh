@@ -9,7 +9,7 @@ CADRIMO_PACKAGES=(
     qt6-base-dev qt6-qpa-plugins
     fonts-liberation fonts-dejavu-core fonts-noto-core
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-    gputils locales
+    gputils locales desktop-file-utils
 )
 # Packages for the fuzzer (the sanitizer build uses g++ and its own runtimes).
 CADRIMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
