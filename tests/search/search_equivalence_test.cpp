@@ -446,5 +446,14 @@ TEST(WorkedResultDetail, AllLcdStartsAt11) {
     EXPECT_EQ(literal::LcdStart(250000), 11);
 }
 
+// Rows without the loop a search is for answer "not found" rather than dividing by their zeros.
+TEST(SearchOnTheWrongRow, FindsNothing) {
+    for (const std::uint32_t target : {0u, 250000u, 4294967295u}) {
+        EXPECT_EQ(SearchLedTiming(target, *FindProject(kAllLcd)), std::nullopt) << target;
+        EXPECT_EQ(SearchLedTiming(target, *FindProject(kLcdN)), std::nullopt) << target;
+        EXPECT_EQ(SearchSecondBandTiming(target, *FindProject(kAllLed)), std::nullopt) << target;
+    }
+}
+
 } // namespace
 } // namespace cadrimo
