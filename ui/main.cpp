@@ -1,3 +1,4 @@
+#include "output/text_file.h"
 #include "ui/command_line.h"
 #include "ui/display_check.h"
 #include "ui/main_window.h"
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s", missing.c_str(), advice.c_str());
         return EXIT_FAILURE;
     }
+
+    // A file-size limit fails the write with a message instead of killing the window.
+    cadrimo::TreatFileSizeLimitAsError();
 
     TDisplayStartGuard guard(advice);
     QApplication app(argc, argv);

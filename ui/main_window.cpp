@@ -83,6 +83,15 @@ private:
 
 } // namespace
 
+QString ErrorText(const TCalcError& error) {
+    const std::string& text = error.Text();
+    // A file error holds the system's own text, in the encoding of the user's locale.
+    if (!error.File().empty()) {
+        return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    return FromUtf8(text);
+}
+
 char DecimalSeparatorOf(const QLocale& locale) {
     const QString point = locale.decimalPoint();
     if (point.size() == 1 && point.at(0).unicode() < 0x100) {
@@ -266,9 +275,10 @@ void Tform1::btnCalculateClick() {
     {
         const TRunScope scope(running_);
         try {
-            RunCalculation(BuildRequest(), *this, outputDir_);
+            // A notice may stay open for long: other runs into the folder must not wait for it.
+            RunCalculation(BuildRequest(), *this, outputDir_, TFolderLocking::BetweenNotices);
         } catch (const TCalcError& error) {
-            presenter_.ShowError(this, FromUtf8(error.Text()), {});
+            presenter_.ShowError(this, ErrorText(error), {});
         } catch (const std::exception& error) {
             presenter_.ShowError(this, QString::fromUtf8(error.what()), {});
         }
