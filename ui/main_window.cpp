@@ -6,11 +6,13 @@
 #include "ui/control_table.h"
 #include "ui/message_presenter.h"
 #include "ui/window_font.h"
+#include "ui/written_files.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -274,19 +276,36 @@ void Tform1::btnCalculateClick() {
     }
     {
         const TRunScope scope(running_);
+        written_.clear();
         try {
             // A notice may stay open for long: other runs into the folder must not wait for it.
             RunCalculation(BuildRequest(), *this, outputDir_, TFolderLocking::BetweenNotices);
         } catch (const TCalcError& error) {
-            presenter_.ShowError(this, ErrorText(error), {});
+            presenter_.ShowError(this, ErrorText(error), Informative(&error));
         } catch (const std::exception& error) {
-            presenter_.ShowError(this, QString::fromUtf8(error.what()), {});
+            presenter_.ShowError(this, QString::fromUtf8(error.what()), Informative());
         }
     }
     if (closeRequested_) {
         closeRequested_ = false;
         close();
     }
+}
+
+QString Tform1::Informative(const TCalcError* error) const {
+    const QString workingDir = QDir::currentPath();
+    QStringList lines;
+    if (const QString written = WrittenFilesText(written_, workingDir); !written.isEmpty()) {
+        lines << written;
+    }
+    if (error != nullptr && !error->File().empty()) {
+        lines << NotWrittenText(error->File(), workingDir);
+    }
+    return lines.join('\n');
+}
+
+void Tform1::FileWritten(const std::filesystem::path& path) {
+    written_.push_back(path);
 }
 
 void Tform1::btnCloseClick() {
@@ -335,7 +354,7 @@ void Tform1::RefreshWindow() {
 void Tform1::ShowNotice(const std::string& text) {
     // The notice waits for the user, not for the search: the arrow shows over it meanwhile.
     QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    presenter_.ShowNotice(this, FromUtf8(text), {});
+    presenter_.ShowNotice(this, FromUtf8(text), Informative());
     QGuiApplication::restoreOverrideCursor();
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -47,6 +48,7 @@ public:
     void ShowTimingFields(const TTimingSet& set, bool withT4) override;
     void RefreshWindow() override;
     void ShowNotice(const std::string& text) override;
+    void FileWritten(const std::filesystem::path& path) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -58,9 +60,14 @@ private:
     void btnCalculateClick();
     void btnCloseClick();
     TCalcRequest BuildRequest() const;
+    // The informative text of a box: where this run's files went, and the file an error is
+    // about.
+    QString Informative(const TCalcError* error = nullptr) const;
 
     TMessagePresenter& presenter_;
     const std::filesystem::path outputDir_;
+    // The include files the current run has written so far, in order.
+    std::vector<std::filesystem::path> written_;
     // A run is in progress: a second Calculate is dropped and a Close waits for its end.
     bool running_ = false;
     bool closeRequested_ = false;
