@@ -411,7 +411,8 @@ private slots:
         const QString path = PicturePath("cadrimo-window");
         QVERIFY(window_->grab().save(path));
         QImage saved(path);
-        QCOMPARE(saved.size() / saved.devicePixelRatio(), window_->size());
+        // The file keeps the pixels, not the scale they were grabbed at.
+        QCOMPARE(saved.size(), window_->size() * window_->devicePixelRatio());
     }
 };
 
