@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 
@@ -69,6 +70,17 @@ QSize ComboTextRoom(const QComboBox& combo) {
     const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                       QStyle::SC_ComboBoxEditField, &combo);
     return {field.width() - 2 * 2, field.height()};
+}
+
+// The room a push button of `size` leaves its text: the size less the style's margins.
+QSize ButtonTextRoom(const QPushButton& button, QSize size) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const QSize text = button.fontMetrics().size(Qt::TextShowMnemonic, button.text());
+    const QSize needed =
+        button.style()->sizeFromContents(QStyle::CT_PushButton, &option, text, &button);
+    return size - (needed - text);
 }
 
 // Marks a run in progress for as long as the Calculate handler lasts, however it is left.
@@ -181,7 +193,9 @@ void Tform1::BuildControls() {
         }
         case TControlKind::Button: {
             auto* button = new QPushButton(text, Panel1);
-            button->setFont(font);
+            button->setFont(font); // the style's margins are measured in the button's own font
+            button->setFont(FitToBox(font, {QString(text).remove('&')},
+                                     ButtonTextRoom(*button, {row.width, row.height})));
             // Enter and keypad Enter press the focused button, as Space does.
             button->setAutoDefault(true);
             control = button;
