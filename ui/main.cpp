@@ -1,3 +1,4 @@
+#include "ui/app_icon.h"
 #include "ui/display_check.h"
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     guard.Release();
     QApplication::setApplicationName("cadrimo");
     QGuiApplication::setDesktopFileName("cadrimo");
+    QApplication::setWindowIcon(ApplicationIcon());
 
     TMessageBoxPresenter presenter;
     Tform1 Form1(presenter);
