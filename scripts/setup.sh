@@ -10,6 +10,9 @@ CADRIMO_PACKAGES=(
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
     gputils locales librsvg2-bin bash-completion
 )
+# Packages for building the Debian package (dpkg-shlibdeps) and for its test.
+CADRIMO_PACKAGE_PACKAGES=(dpkg-dev)
+CADRIMO_PACKAGE_TEST_PACKAGES=(lintian appstream desktop-file-utils man-db)
 # Packages for the fuzzer (the sanitizer build uses g++ and its own runtimes).
 CADRIMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
