@@ -89,6 +89,14 @@ mkdir -p "$run_dir"
 grep -qx 'T1=161 T2=175 T3=49 Z=1' "$run_dir/stdout" || fail "installed cadrimo-calc printed $(cat "$run_dir/stdout")"
 [ -f "$run_dir/t1234led.inc" ] || fail "installed cadrimo-calc wrote no t1234led.inc"
 
+# The window's program loads its libraries and, without a display, refuses plainly.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/cadrimo" \
+    >/dev/null 2>"$build/cadrimo.err" || status=$?
+if [ "$status" -eq 0 ] || [ "$status" -ge 126 ] || ! grep -q cadrimo-calc "$build/cadrimo.err"; then
+    fail "installed cadrimo without a display: status $status, $(cat "$build/cadrimo.err")"
+fi
+
 for page in cadrimo cadrimo-calc; do
     file="$root/usr/share/man/man1/$page.1.gz"
     text="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -P cat -l "$file" 2>"$build/man.err")" ||
