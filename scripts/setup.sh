@@ -9,8 +9,11 @@ CADRIMO_PACKAGES=(
     qt6-base-dev qt6-qpa-plugins
     fonts-liberation fonts-dejavu-core fonts-noto-core
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-    gputils locales desktop-file-utils
+    gputils locales desktop-file-utils librsvg2-bin bash-completion
 )
+# Packages for building the Debian package (dpkg-shlibdeps) and for its test.
+CADRIMO_PACKAGE_PACKAGES=(dpkg-dev)
+CADRIMO_PACKAGE_TEST_PACKAGES=(lintian appstream desktop-file-utils man-db)
 # Packages for the fuzzer (the sanitizer build uses g++ and its own runtimes).
 CADRIMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -26,8 +26,8 @@ void Describe(QCommandLineParser& parser) {
         "in a window and writes its include files into DIR.");
     parser.addOption(QCommandLineOption({"h", kHelpOption}, "Show this help and exit."));
     parser.addOption(QCommandLineOption({"v", kVersionOption}, "Show the version and exit."));
-    parser.addPositionalArgument(
-        "DIR", "The folder for the include files (default: the current folder).", "[DIR]");
+    parser.addPositionalArgument("DIR", "Where the include files go (default: the current folder).",
+                                 "[DIR]");
 }
 
 QString VersionText() {

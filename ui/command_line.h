@@ -11,8 +11,6 @@ namespace cadrimo::ui {
 
 class TMessagePresenter;
 
-inline constexpr int kExitStartProblem = 64; // EX_USAGE, as cadrimo-calc
-
 // The help or version text that `arguments` (the program's, its name first) ask for; nothing
 // when they ask for neither. Needs no display: it is answered before the window toolkit starts.
 // Arguments the window toolkit takes for itself (-platform offscreen) are passed over.

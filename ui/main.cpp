@@ -1,4 +1,5 @@
 #include "output/text_file.h"
+#include "ui/app_icon.h"
 #include "ui/command_line.h"
 #include "ui/display_check.h"
 #include "ui/main_window.h"
@@ -61,12 +62,13 @@ int main(int argc, char** argv) {
     guard.Release();
     QApplication::setApplicationName("cadrimo");
     QGuiApplication::setDesktopFileName("cadrimo");
+    QApplication::setWindowIcon(ApplicationIcon());
 
     TMessageBoxPresenter presenter;
     const TOutputChoice output = ChooseOutputDir(QApplication::arguments(), QDir::currentPath());
     if (!output.problem.isEmpty()) {
         ReportStartProblem(output.problem, presenter, stderr);
-        return kExitStartProblem;
+        return EXIT_FAILURE;
     }
 
     Tform1 Form1(presenter, output.dir);
