@@ -101,8 +101,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
         QCOMPARE(box->Text(), text);
         QCOMPARE(box->InformativeText(), informative);
-        QVERIFY(box->screen()->availableGeometry().contains(box->frameGeometry()) ||
-                box->frameGeometry().width() <= box->screen()->availableGeometry().width());
+        QVERIFY(box->frameGeometry().width() <= box->screen()->availableGeometry().width());
+        QVERIFY(box->frameGeometry().height() <= box->screen()->availableGeometry().height());
         QVERIFY(ShownWhole(box->findChild<QTextEdit*>("boxText")));
         if (!informative.isEmpty()) {
             QVERIFY(ShownWhole(box->findChild<QTextEdit*>("boxInformativeText")));
