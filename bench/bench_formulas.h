@@ -3,7 +3,7 @@
 // The distinct search formulas, each with its fast and its literal search, shared by the
 // benchmark and the sweep that finds each fast search's slowest target.
 
-#include "literal_search.h"
+#include "reference/literal_search.h"
 
 #include <cstdint>
 #include <functional>

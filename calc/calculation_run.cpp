@@ -14,11 +14,6 @@
 
 namespace cadrimo {
 
-std::string RatioNotice(const std::string& xtalText) {
-    return "Do you really have " + xtalText +
-           " MHz Xtal?\nSomething is wrong... Change your selection, please.";
-}
-
 bool TRunOutcome::AllBandsSolved() const {
     return !endedOnInputNotice && !bands.empty() &&
            std::all_of(bands.begin(), bands.end(),

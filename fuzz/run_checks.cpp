@@ -1,463 +1,32 @@
 #include "fuzz/run_checks.h"
 
 #include "calc/calc_error.h"
-#include "calc/calculation_run.h"
-#include "calc/count_rounding.h"
 #include "calc/notices.h"
 #include "calc/project_table.h"
 #include "output/include_files.h"
+#include "reference/file_formats.h"
+#include "reference/literal_search.h"
+#include "reference/run_description.h"
+#include "reference/run_prediction.h"
+#include "reference/run_recording.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <limits>
-#include <locale.h>
-#include <sstream>
+#include <cstdint>
+#include <optional>
 #include <sys/stat.h>
 #include <type_traits>
-#include <typeinfo>
 
 namespace cadrimo::fuzzing {
 
 namespace fs = std::filesystem;
+using namespace reference;
 
 namespace {
-
-TWindowEvent Op(TWindowOp op) {
-    return {op, {}, false, {}};
-}
-
-} // namespace
-
-void TRecordingWindow::BeginBusyCursor() {
-    events.push_back(Op(TWindowOp::BeginBusyCursor));
-}
-
-void TRecordingWindow::EndBusyCursor() {
-    events.push_back(Op(TWindowOp::EndBusyCursor));
-}
-
-void TRecordingWindow::ClearTimingFields() {
-    events.push_back(Op(TWindowOp::ClearTimingFields));
-}
-
-void TRecordingWindow::ShowTimingFields(const TTimingSet& set, bool withT4) {
-    events.push_back({TWindowOp::ShowTimingFields, set, withT4, {}});
-}
-
-void TRecordingWindow::RefreshWindow() {
-    events.push_back(Op(TWindowOp::RefreshWindow));
-}
-
-void TRecordingWindow::ShowNotice(const std::string& text) {
-    events.push_back({TWindowOp::ShowNotice, {}, false, text});
-}
-
-namespace {
-
-constexpr std::size_t kMaxFieldLength = 255;
-constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
-
-// An error of the predicted run. It keeps its whole text: what() of an exception stops at the
-// first NUL, and the predivider's text may hold one.
-struct TPredictedError {
-    std::string text;
-};
-
-// ---------------------------------------------------------------------------------------------
-// The inputs as the rules read them.
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
-
-// Characters of a UTF-8 text: each well-formed sequence counts one, decoded and checked against
-// the code point it stands for (no overlong form, no surrogate, nothing past U+10FFFF); every
-// other byte counts one by itself.
-std::size_t Utf8Characters(const std::string& text) {
-    std::size_t count = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int ones = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        const std::uint32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
-        std::uint32_t value = lead & (0x7Fu >> ones);
-        bool whole = lead < 0x80 || (lead >= 0xC0 && lead < 0xF8 && i + ones <= text.size());
-        for (int k = 1; whole && k < ones; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            whole = (next & 0xC0) == 0x80;
-            value = (value << 6) | (next & 0x3Fu);
-        }
-        whole = whole && value >= lowest[ones] && value <= 0x10FFFF &&
-                !(value >= 0xD800 && value <= 0xDFFF);
-        i += whole ? ones : 1;
-        ++count;
-    }
-    return count;
-}
-
-// A numeric field: digits and points are kept, a comma counts as a point, everything else is
-// dropped; a second point ends the number, the first point then being left out.
-double ReadField(const std::string& text) {
-    if (Utf8Characters(text) > kMaxFieldLength) {
-        throw TPredictedError{kRangeCheckError};
-    }
-    std::string kept = "0"; // a leading point reads as 0.
-    for (char c : text) {
-        if (IsDigit(c)) {
-            kept += c;
-        } else if (c == '.' || c == ',') {
-            kept += '.';
-        }
-    }
-    const std::size_t first = kept.find('.');
-    if (first != std::string::npos) {
-        const std::size_t second = kept.find('.', first + 1);
-        if (second != std::string::npos) {
-            kept = kept.substr(0, first) + kept.substr(first + 1, second - first - 1);
-        }
-    }
-    if (kept.back() == '.') {
-        kept.pop_back();
-    }
-    double value = 0;
-    std::from_chars(kept.data(), kept.data() + kept.size(), value, std::chars_format::fixed);
-    return value;
-}
-
-// Trimmed of blanks and control characters, nothing but digits and at most one separator.
-bool PredividerPasses(const std::string& text, char separator) {
-    const auto trimmed = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    const auto begin = std::find_if_not(text.begin(), text.end(), trimmed);
-    const auto end = std::find_if_not(text.rbegin(), std::make_reverse_iterator(begin), trimmed);
-    if (begin == end.base()) {
-        return false;
-    }
-    int separators = 0;
-    for (auto it = begin; it != end.base(); ++it) {
-        if (*it == separator) {
-            ++separators;
-        } else if (!IsDigit(*it)) {
-            return false;
-        }
-    }
-    return separators <= 1;
-}
-
-// Leading blanks skipped, then digits only, up to 2147483647.
-std::int32_t PredividerValue(const std::string& text) {
-    std::size_t i = text.find_first_not_of(' ');
-    if (i == std::string::npos) {
-        throw TPredictedError{NotValidIntegerText(text)};
-    }
-    std::int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        if (!IsDigit(text[i])) {
-            throw TPredictedError{NotValidIntegerText(text)};
-        }
-        value = value * 10 + (text[i] - '0');
-        if (value > kInt32Max) {
-            throw TPredictedError{NotValidIntegerText(text)};
-        }
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-double Ratio(double expected, double observed) {
-    if (observed == 0) {
-        return 1;
-    }
-    const double ratio = expected / observed;
-    if (!std::isfinite(ratio)) {
-        throw TPredictedError{kFloatingPointOverflow};
-    }
-    return ratio;
-}
-
-std::int32_t Multiplier(const TProjectInfo& row, std::int32_t N) {
-    if (row.index != kLedN && row.index != kLcdN) {
-        return row.K;
-    }
-    const std::int64_t product = std::int64_t{N} * 25000;
-    if (product > kInt32Max) {
-        throw TPredictedError{kIntegerOverflow};
-    }
-    return static_cast<std::int32_t>(product);
-}
-
-// The rounding of the core, its errors taken over.
-std::uint32_t Rounded(long double value) {
-    try {
-        return RoundToCount(value);
-    } catch (const TCalcError& e) {
-        throw TPredictedError{e.Text()};
-    }
-}
-
-std::uint32_t TargetCount(std::int32_t multiplier, double xtal, double ratio) {
-    return Rounded(static_cast<long double>(multiplier) * static_cast<long double>(xtal) *
-                   static_cast<long double>(ratio));
-}
-
-// ---------------------------------------------------------------------------------------------
-// The searches, in the loop order of the rules; only the innermost loops are cut short where
-// their first match follows directly.
-
-struct TLedCoefficients {
-    std::int64_t A, B, C, D, E, G;
-};
-
-std::int64_t LedLoopCount(const TLedCoefficients& f, std::int64_t T1, std::int64_t T2,
-                          std::int64_t T3, std::int64_t Z) {
-    return f.A * (f.B * (f.D * T1 + f.C) + f.E + 3 * T2) + f.G + 3 * T3 + Z;
-}
-
-std::int64_t LcdLoopCount(std::int64_t T1, std::int64_t T2, std::int64_t T3, std::int64_t T4,
-                          std::int64_t Z) {
-    return T3 * (T2 * (9 * T1 + 4) + 4) + 5 + 9 * T4 + Z;
-}
-
-TTimingSet MakeSet(std::int64_t T1, std::int64_t T2, std::int64_t T3, std::int64_t T4,
-                   std::int64_t Z) {
-    return {static_cast<std::uint8_t>(T1), static_cast<std::uint8_t>(T2),
-            static_cast<std::uint8_t>(T3), static_cast<std::uint8_t>(T4),
-            static_cast<std::uint8_t>(Z)};
-}
-
-TLedCoefficients FirstBand(const TProjectInfo& row) {
-    return {row.A, row.B, row.C, row.D, row.E, row.G};
-}
-
-TLedCoefficients SecondBand(const TSecondBand& band) {
-    return {band.AU, band.BU, band.CU, 3, 6, 12};
-}
-
-std::optional<TTimingSet> LedSearch(std::uint32_t target, const TLedCoefficients& f) {
-    int S = 1;
-    for (;;) {
-        const std::int64_t largest = LedLoopCount(f, S, 255, 255, 0);
-        S += 10;
-        if (S > 250 || largest > target) {
-            break;
-        }
-    }
-    for (int T1 = S; T1 >= 1; --T1) {
-        for (int T2 = 255; T2 >= 1; --T2) {
-            // What 3*T3 + Z has to make up; the largest T3 comes first, then the smallest Z.
-            const std::int64_t rest = target - LedLoopCount(f, T1, T2, 0, 0);
-            if (rest < 3) {
-                continue;
-            }
-            const std::int64_t T3 = std::min<std::int64_t>(255, rest / 3);
-            const std::int64_t Z = rest - 3 * T3;
-            if (Z <= 8) {
-                return MakeSet(T1, T2, T3, 0, Z);
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<TTimingSet> LcdSearch(std::uint32_t target) {
-    int S = 1;
-    for (;;) {
-        const std::int64_t largest = LcdLoopCount(S, 255, 255, 255, 0);
-        S += 10;
-        if (S > 251 || largest > target) {
-            break;
-        }
-    }
-    S = std::min(S, 255);
-    // 9*T4 + Z takes each value from 9 to 2303 exactly once.
-    const std::int64_t rest = std::int64_t{target} - 5;
-    for (int T1 = S; T1 >= 1; --T1) {
-        for (std::int64_t T2 = 1; T2 <= 255; ++T2) {
-            const std::int64_t Q = T2 * (9 * T1 + 4) + 4;
-            // Every smaller T3 leaves more than 2303 for 9*T4 + Z.
-            for (std::int64_t T3 = std::max<std::int64_t>(1, (rest - 2303) / Q); T3 <= 255; ++T3) {
-                const std::int64_t tail = rest - T3 * Q;
-                if (tail < 9) {
-                    break;
-                }
-                if (tail <= 2303) {
-                    return MakeSet(T1, T2, T3, tail / 9, tail % 9);
-                }
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The files as the rules write them.
-
-constexpr std::array<const char*, 6> kIncludeFiles = {
-    kIfTableFile, kLedTimingFile, kLedDelayFile, kSecondBandFile, kLcdTimingFile, kLcdDelayFile};
-
-const std::string kRetlwHead = "           retlw      0";
-const std::string kEquMiddle = "          equ       .";
-const std::string kNopLine = "          nop";
-
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\r\n";
-    }
-    return text;
-}
-
-// printf's fixed notation with the C locale's point, whatever the process locale is.
-std::string FormatIf(long double value) {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    const locale_t previous = uselocale(cLocale);
-    std::array<char, 400> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%9.6Lf", value);
-    uselocale(previous);
-    return buffer.data();
-}
-
-std::string IfTableFile(double ifMHz, TIfUnit unit) {
-    std::uint32_t V = 0;
-    long double shown = 0;
-    if (unit == TIfUnit::OneKiloHertz) {
-        const double hundreds = ifMHz / 100;
-        V = Rounded(static_cast<long double>(hundreds) * 100000);
-        shown = static_cast<long double>(hundreds) * 100;
-    } else {
-        V = Rounded(static_cast<long double>(ifMHz) * 100000);
-        shown = ifMHz;
-    }
-    std::vector<std::string> lines{"; IF: " + FormatIf(shown)};
-    for (int shift : {16, 8, 0}) {
-        std::array<char, 8> pair{};
-        std::snprintf(pair.data(), pair.size(), "%02X", (V >> shift) & 0xFFu);
-        lines.push_back(kRetlwHead + pair.data() + "h");
-    }
-    return Lines(lines);
-}
-
-std::string EquFile(const std::string& prefix, const std::vector<int>& values) {
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        lines.push_back(prefix + std::to_string(i + 1) + kEquMiddle + std::to_string(values[i]));
-    }
-    return Lines(lines);
-}
-
-std::string NopFile(int Z) {
-    return Lines(std::vector<std::string>(static_cast<std::size_t>(Z), kNopLine));
-}
-
-// ---------------------------------------------------------------------------------------------
-// The run as the rules give it.
-
-class TPrediction {
-public:
-    explicit TPrediction(const TCalcRequest& request) : request_(request) {}
-
-    TExpectedRun Run() {
-        Add(Op(TWindowOp::BeginBusyCursor));
-        Add(Op(TWindowOp::ClearTimingFields));
-        Add(Op(TWindowOp::RefreshWindow));
-        try {
-            Steps();
-        } catch (const TPredictedError& e) {
-            out_.record.error = e.text;
-        }
-        Add(Op(TWindowOp::EndBusyCursor));
-        return out_;
-    }
-
-private:
-    void Add(TWindowEvent event) { out_.record.events.push_back(std::move(event)); }
-    void Notice(const std::string& text) { Add({TWindowOp::ShowNotice, {}, false, text}); }
-    void Show(const TTimingSet& set, bool withT4) {
-        Add({TWindowOp::ShowTimingFields, set, withT4, {}});
-        Add(Op(TWindowOp::RefreshWindow));
-    }
-    void File(const char* name, std::string contents) {
-        out_.record.files[name] = std::move(contents);
-    }
-
-    void Steps() {
-        const TCalcRequest& r = request_;
-        if (r.xtalText.empty()) {
-            return Notice(kNoticeXtalEmpty);
-        }
-        if (r.predividerText.empty()) {
-            return Notice(kNoticePredividerEmpty);
-        }
-        if (!PredividerPasses(r.predividerText, r.decimalSeparator)) {
-            return Notice(kNoticePredividerInvalid);
-        }
-        const std::int32_t N = PredividerValue(r.predividerText);
-        const double xtal = ReadField(r.xtalText);
-        const double ifMHz = ReadField(r.ifText);
-        if (xtal < 0.5 || xtal > 20) {
-            return Notice(kNoticeXtalRange);
-        }
-        const double expected = ReadField(r.expectedText);
-        const double observed = ReadField(r.observedText);
-        const double expectedU = ReadField(r.expectedUText);
-        const double observedU = ReadField(r.observedUText);
-        const double ratio = Ratio(expected, observed);
-        const double ratioU = Ratio(expectedU, observedU);
-
-        const TProjectInfo* row = FindProject(r.projectIndex);
-        if (row == nullptr) {
-            return Notice(kNoticeSelectProject);
-        }
-        const std::int32_t K = Multiplier(*row, N);
-        File(kIfTableFile, IfTableFile(ifMHz, row->ifUnit));
-        if (ratio < 0.5 || ratio > 2) {
-            return Notice(RatioNotice(r.xtalText));
-        }
-
-        if (row->family == TProjectFamily::Lcd) {
-            out_.target = TargetCount(K, xtal, ratio);
-            if (const auto set = LcdSearch(*out_.target)) {
-                Show(*set, true);
-                File(kLcdTimingFile, EquFile("T", {set->T1, set->T2, set->T3, set->T4}));
-                File(kLcdDelayFile, NopFile(set->Z));
-            } else {
-                Notice(kNoticeLcdNotFound);
-            }
-            return;
-        }
-
-        const bool twoBand = row->secondBand.has_value();
-        out_.target = TargetCount(K, xtal, ratio);
-        if (const auto set = LedSearch(*out_.target, FirstBand(*row))) {
-            Show(*set, false);
-            File(kLedTimingFile, EquFile(twoBand ? "XT" : "T", {set->T1, set->T2, set->T3}));
-            File(kLedDelayFile, NopFile(set->Z));
-            Notice(twoBand ? kNoticeHfCompleted : kNoticeLedCompleted);
-        } else {
-            Notice(kNoticeLedNotFound);
-        }
-        if (!twoBand) {
-            return;
-        }
-        out_.targetU = TargetCount(row->secondBand->KU, xtal, ratioU);
-        if (const auto set = LedSearch(*out_.targetU, SecondBand(*row->secondBand))) {
-            Show(*set, false);
-            File(kSecondBandFile, EquFile("AT", {set->T1, set->T2, set->T3}));
-            Notice(kNoticeUhfCompleted);
-        } else {
-            Notice(kNoticeUhfNotFound);
-        }
-    }
-
-    const TCalcRequest& request_;
-    TExpectedRun out_;
-};
-
-// ---------------------------------------------------------------------------------------------
-// Checks of a recorded run on its own.
 
 class TViolations {
 public:
@@ -478,24 +47,6 @@ public:
 private:
     std::vector<std::string> list_;
 };
-
-const char* OpName(TWindowOp op) {
-    switch (op) {
-    case TWindowOp::BeginBusyCursor:
-        return "BeginBusyCursor";
-    case TWindowOp::EndBusyCursor:
-        return "EndBusyCursor";
-    case TWindowOp::ClearTimingFields:
-        return "ClearTimingFields";
-    case TWindowOp::ShowTimingFields:
-        return "ShowTimingFields";
-    case TWindowOp::RefreshWindow:
-        return "RefreshWindow";
-    case TWindowOp::ShowNotice:
-        return "ShowNotice";
-    }
-    return "?";
-}
 
 bool IsAllowedNotice(const std::string& text, const TCalcRequest& request) {
     static const std::array<const std::string*, 11> kNotices = {
@@ -576,9 +127,10 @@ void CheckEvents(const TCalcRequest& request, const TRunRecord& run,
             continue;
         }
         const std::int64_t count =
-            lcd ? LcdLoopCount(s.T1, s.T2, s.T3, s.T4, s.Z)
-                : LedLoopCount(second ? SecondBand(*row->secondBand) : FirstBand(*row), s.T1, s.T2,
-                               s.T3, s.Z);
+            lcd ? literal::LcdCandidate(s.T1, s.T2, s.T3, s.T4, s.Z)
+                : literal::LedCandidate(second ? literal::SecondBandCoefficients(*row->secondBand)
+                                               : literal::FirstBandCoefficients(*row),
+                                        s.T1, s.T2, s.T3, s.Z);
         v.Check(count == *target, [&] {
             return "the result shown gives the count " + std::to_string(count) +
                    ", not the target " + std::to_string(*target);
@@ -726,11 +278,11 @@ struct TFileStamp {
     friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
 };
 
-std::array<TFileStamp, kIncludeFiles.size()> WorkingDirectoryStamps() {
-    std::array<TFileStamp, kIncludeFiles.size()> stamps{};
-    for (std::size_t i = 0; i < kIncludeFiles.size(); ++i) {
+std::array<TFileStamp, kIncludeFileNames.size()> WorkingDirectoryStamps() {
+    std::array<TFileStamp, kIncludeFileNames.size()> stamps{};
+    for (std::size_t i = 0; i < kIncludeFileNames.size(); ++i) {
         struct stat st {};
-        if (::lstat(kIncludeFiles[i], &st) == 0) {
+        if (::lstat(kIncludeFileNames[i], &st) == 0) {
             stamps[i] = {true,
                          st.st_dev,
                          st.st_ino,
@@ -742,16 +294,7 @@ std::array<TFileStamp, kIncludeFiles.size()> WorkingDirectoryStamps() {
     return stamps;
 }
 
-std::string Contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 } // namespace
-
-TExpectedRun PredictRun(const TCalcRequest& request) {
-    return TPrediction(request).Run();
-}
 
 std::vector<std::string> CheckRunRecord(const TCalcRequest& request, const TRunRecord& actual) {
     TViolations v;
@@ -774,97 +317,22 @@ std::vector<std::string> CheckRunRecord(const TCalcRequest& request, const TRunR
 }
 
 TRunCheck CheckCalculationRun(const TCalcRequest& request, const fs::path& dir) {
-    TRunCheck check;
     TViolations v;
     const auto stamps = WorkingDirectoryStamps();
-    TRecordingWindow window;
-    try {
-        RunCalculation(request, window, dir);
-    } catch (const TCalcError& e) {
-        check.record.error = e.Text();
-    } catch (const std::exception& e) {
-        v.Add(std::string("an exception other than TCalcError escaped: ") + typeid(e).name() +
-              ": " + QuoteBytes(e.what()));
-    } catch (...) {
-        v.Add("an exception of unknown type escaped");
+    TRecordedRun run = RecordRun(request, dir);
+    if (run.foreignException) {
+        v.Add("an exception other than TCalcError escaped: " + *run.foreignException);
     }
-    check.record.events = std::move(window.events);
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file() || entry.is_symlink()) {
-            v.Add("the output directory holds " + QuoteBytes(name) + ", which is no plain file");
-            continue;
-        }
-        check.record.files[name] = Contents(entry.path());
+    for (const std::string& name : run.strays) {
+        v.Add("the output directory holds " + QuoteBytes(name) + ", which is no plain file");
     }
     v.Check(WorkingDirectoryStamps() == stamps,
             "an include file of the working directory was changed");
-    check.violations = v.Take();
+    TRunCheck check{std::move(run.record), v.Take()};
     for (std::string& text : CheckRunRecord(request, check.record)) {
         check.violations.push_back(std::move(text));
     }
     return check;
-}
-
-std::string QuoteBytes(std::string_view bytes) {
-    std::string text = "\"";
-    for (char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            text += '\\';
-            text += c;
-        } else if (c == '\n') {
-            text += "\\n";
-        } else if (c == '\r') {
-            text += "\\r";
-        } else if (u >= 0x20 && u < 0x7F) {
-            text += c;
-        } else {
-            // Three octal digits always, so that no following digit joins the escape.
-            std::array<char, 8> escape{};
-            std::snprintf(escape.data(), escape.size(), "\\%03o", u);
-            text += escape.data();
-        }
-    }
-    return text + "\"";
-}
-
-std::string DescribeRequest(const TCalcRequest& r) {
-    std::ostringstream out;
-    out << "xtalText = " << QuoteBytes(r.xtalText) << "\n"
-        << "ifText = " << QuoteBytes(r.ifText) << "\n"
-        << "predividerText = " << QuoteBytes(r.predividerText) << "\n"
-        << "expectedText = " << QuoteBytes(r.expectedText) << "\n"
-        << "observedText = " << QuoteBytes(r.observedText) << "\n"
-        << "expectedUText = " << QuoteBytes(r.expectedUText) << "\n"
-        << "observedUText = " << QuoteBytes(r.observedUText) << "\n"
-        << "projectIndex = " << r.projectIndex << "\n"
-        << "decimalSeparator = '" << r.decimalSeparator << "'\n";
-    return out.str();
-}
-
-std::string DescribeRecord(const TRunRecord& record) {
-    std::ostringstream out;
-    for (const TWindowEvent& e : record.events) {
-        out << OpName(e.op);
-        if (e.op == TWindowOp::ShowTimingFields) {
-            out << " T1=" << int{e.set.T1} << " T2=" << int{e.set.T2} << " T3=" << int{e.set.T3};
-            if (e.withT4) {
-                out << " T4=" << int{e.set.T4};
-            }
-            out << " Z=" << int{e.set.Z};
-        } else if (e.op == TWindowOp::ShowNotice) {
-            out << " " << QuoteBytes(e.text);
-        }
-        out << "\n";
-    }
-    if (record.error) {
-        out << "error " << QuoteBytes(*record.error) << "\n";
-    }
-    for (const auto& [name, text] : record.files) {
-        out << "file " << name << " " << QuoteBytes(text) << "\n";
-    }
-    return out.str();
 }
 
 } // namespace cadrimo::fuzzing

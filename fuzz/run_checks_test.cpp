@@ -4,6 +4,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/run_checks.h"
+#include "reference/run_description.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,10 @@ namespace cadrimo::fuzzing {
 namespace {
 
 namespace fs = std::filesystem;
+using reference::DescribeRequest;
+using reference::TRunRecord;
+using reference::TWindowEvent;
+using reference::TWindowOp;
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;

@@ -5,6 +5,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/run_checks.h"
+#include "reference/run_description.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cadrimo::fuzzing;
+    using namespace cadrimo::reference;
     const cadrimo::TCalcRequest request = DecodeRequest(data, size);
     ClearScratchDir();
     const TRunCheck check = CheckCalculationRun(request, scratchDir);

@@ -1,7 +1,7 @@
 // Include files that cannot be written: the run reports it, and nothing written before is lost.
 #include "calc/calc_error.h"
 #include "calc/calculation_run.h"
-#include "support/fake_window.h"
+#include "reference/recording_window.h"
 #include "support/file_faults.h"
 #include "support/temp_dir.h"
 
@@ -14,7 +14,7 @@
 namespace cadrimo {
 namespace {
 
-using testing::TRecordingWindow;
+using reference::TRecordingWindow;
 using testing::TTempDir;
 using testing::TWriteProtect;
 
@@ -50,7 +50,7 @@ TEST_F(FileFaults, AReadOnlyIncludeFileIsLeftAloneAndEarlierFilesStay) {
             EXPECT_EQ(e.Text(), "File access denied") << name;
             EXPECT_EQ(e.File(), (d.path() / name).string());
         }
-        EXPECT_EQ(w.busyDepth, 0);
+        EXPECT_EQ(w.BusyDepth(), 0);
         const auto after = d.Files();
         EXPECT_EQ(after.at(name), "old\r\n") << name;
         // The files before it in the run were written; none after it.
@@ -73,8 +73,8 @@ TEST_F(FileFaults, AnUnwritableDirectoryFailsTheRunAndKeepsItsFiles) {
         GTEST_SKIP() << "cannot make a directory read-only: " << protect.Why();
     }
     EXPECT_EQ(Run(), "File access denied");
-    EXPECT_EQ(window.calls.back(), "EndBusyCursor");
-    EXPECT_TRUE(window.shown.empty());
+    EXPECT_EQ(window.Calls().back(), "EndBusyCursor");
+    EXPECT_TRUE(window.Shown().empty());
     EXPECT_EQ(dir.Files(), (std::map<std::string, std::string>{
                                {"t1234led.inc", "T1          equ       .1\r\n"}}));
 }
@@ -82,7 +82,7 @@ TEST_F(FileFaults, AnUnwritableDirectoryFailsTheRunAndKeepsItsFiles) {
 TEST_F(FileFaults, ADirectoryInThePlaceOfTheIfTable) {
     std::filesystem::create_directory(dir.path() / "iftable.inc");
     EXPECT_EQ(Run(), "Is a directory");
-    EXPECT_TRUE(window.shown.empty());
+    EXPECT_TRUE(window.Shown().empty());
     EXPECT_TRUE(dir.Files().empty());
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "iftable.inc"));
 }

@@ -4,8 +4,8 @@
 #include "calc/calculation_run.h"
 #include "output/directory_lock.h"
 #include "output/text_file.h"
+#include "reference/recording_window.h"
 #include "support/child.h"
-#include "support/fake_window.h"
 #include "support/file_faults.h"
 #include "support/temp_dir.h"
 
@@ -29,9 +29,9 @@ namespace cadrimo {
 namespace {
 
 namespace fs = std::filesystem;
+using reference::TRecordingWindow;
 using testing::RunInChild;
 using testing::TChildResult;
-using testing::TRecordingWindow;
 using testing::TTempDir;
 
 const std::vector<std::string> kLines{"; IF: 10.000000", "           retlw      00Fh"};

@@ -1,7 +1,7 @@
 // The firmware build is the real reader of the include files: assemble them with gpasm and
 // check the values it takes from them.
 #include "calc/calculation_run.h"
-#include "support/fake_window.h"
+#include "reference/recording_window.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -16,9 +16,9 @@
 namespace cadrimo {
 namespace {
 
+using reference::TRecordingWindow;
 using testing::FindInPath;
 using testing::RunProcess;
-using testing::TRecordingWindow;
 using testing::TTempDir;
 
 // Symbol values from the listing's symbol table.
@@ -94,7 +94,7 @@ protected:
 std::vector<TTimingSet> RunIn(const TTempDir& dir, const TCalcRequest& request) {
     TRecordingWindow window;
     RunCalculation(request, window, dir.path());
-    return window.shown;
+    return window.Shown();
 }
 
 // Z nops (opcode 0) from address 0, then the IF table's three retlw words at 0x100.

@@ -1,7 +1,7 @@
 // The process locale (which the window and the command line set from the user's) must not
 // change how numbers are read or written.
 #include "calc/calculation_run.h"
-#include "support/fake_window.h"
+#include "reference/recording_window.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 namespace cadrimo {
 namespace {
 
-using testing::TRecordingWindow;
+using reference::TRecordingWindow;
 using testing::TTempDir;
 
 struct TRunResult {
@@ -27,7 +27,7 @@ TRunResult RunIn(const char* locale, const TCalcRequest& request) {
     TRecordingWindow window;
     RunCalculation(request, window, dir.path());
     std::setlocale(LC_ALL, saved.c_str());
-    return {window.calls, dir.Files()};
+    return {window.Calls(), dir.Files()};
 }
 
 TEST(CommaLocale, RunsReadAndWriteAsUnderTheCLocale) {

@@ -2,7 +2,7 @@
 #include "calc/calculation_run.h"
 #include "calc/notices.h"
 #include "calc/timing_search.h"
-#include "support/fake_window.h"
+#include "reference/recording_window.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 namespace cadrimo {
 namespace {
 
-using testing::TRecordingWindow;
+using reference::TRecordingWindow;
 using testing::TTempDir;
 using Calls = std::vector<std::string>;
 
@@ -48,11 +48,11 @@ protected:
 
 TEST_F(RunTest, AllLedDefaults) {
     EXPECT_EQ(Run(Defaults(0)), "");
-    EXPECT_EQ(window.calls, (Calls{"BeginBusyCursor", "ClearTimingFields", "RefreshWindow",
-                                   "ShowTimingFields 161 175 49 Z1", "RefreshWindow", "ShowNotice",
-                                   "EndBusyCursor"}));
-    EXPECT_EQ(window.notices, (Calls{"Calculation was completed, include files were created...\n"
-                                     "            Now you can start compilation."}));
+    EXPECT_EQ(window.Calls(), (Calls{"BeginBusyCursor", "ClearTimingFields", "RefreshWindow",
+                                     "ShowTimingFields 161 175 49 Z1", "RefreshWindow",
+                                     "ShowNotice", "EndBusyCursor"}));
+    EXPECT_EQ(window.Notices(), (Calls{"Calculation was completed, include files were created...\n"
+                                       "            Now you can start compilation."}));
     EXPECT_EQ(dir.Files(), (std::map<std::string, std::string>{
                                {"iftable.inc", kIfTable10},
                                {"t1234led.inc", "T1          equ       .161\r\n"
@@ -64,7 +64,7 @@ TEST_F(RunTest, AllLedDefaults) {
 
 TEST_F(RunTest, AllLcdDefaultsShowT4AndGiveNoNotice) {
     EXPECT_EQ(Run(Defaults(9)), "");
-    EXPECT_EQ(window.calls,
+    EXPECT_EQ(window.Calls(),
               (Calls{"BeginBusyCursor", "ClearTimingFields", "RefreshWindow",
                      "ShowTimingFields 11 10 240 203 Z8", "RefreshWindow", "EndBusyCursor"}));
     const auto files = dir.Files();
@@ -89,14 +89,14 @@ TEST_F(RunTest, SingleBandRowsWithTheDefaults) {
         TRecordingWindow w;
         const TTempDir d;
         RunCalculation(Defaults(c.project), w, d.path());
-        ASSERT_EQ(w.notices.size(), 1u);
+        ASSERT_EQ(w.Notices().size(), 1u);
         if (*c.shown != '\0') {
-            EXPECT_EQ(w.calls.at(3), c.shown) << c.project;
-            EXPECT_EQ(w.notices[0], kNoticeLedCompleted);
+            EXPECT_EQ(w.Calls().at(3), c.shown) << c.project;
+            EXPECT_EQ(w.Notices()[0], kNoticeLedCompleted);
             EXPECT_EQ(d.Files().size(), 3u);
         } else {
-            EXPECT_EQ(w.calls.size(), 5u) << c.project;
-            EXPECT_EQ(w.notices[0], kNoticeLedNotFound);
+            EXPECT_EQ(w.Calls().size(), 5u) << c.project;
+            EXPECT_EQ(w.Notices()[0], kNoticeLedNotFound);
             // A search without a solution writes the IF table only.
             EXPECT_EQ(d.Files().size(), 1u);
         }
@@ -129,10 +129,10 @@ TEST_F(RunTest, TwoBandRowsRunBothBands) {
         TCalcRequest request = Defaults(c.project);
         request.predividerText = "64";
         RunCalculation(request, w, d.path());
-        EXPECT_EQ(w.calls, (Calls{"BeginBusyCursor", "ClearTimingFields", "RefreshWindow",
-                                  "ShowTimingFields 161 175 49 Z1", "RefreshWindow", "ShowNotice",
-                                  c.second, "RefreshWindow", "ShowNotice", "EndBusyCursor"}));
-        EXPECT_EQ(w.notices, (Calls{kNoticeHfCompleted, kNoticeUhfCompleted}));
+        EXPECT_EQ(w.Calls(), (Calls{"BeginBusyCursor", "ClearTimingFields", "RefreshWindow",
+                                    "ShowTimingFields 161 175 49 Z1", "RefreshWindow", "ShowNotice",
+                                    c.second, "RefreshWindow", "ShowNotice", "EndBusyCursor"}));
+        EXPECT_EQ(w.Notices(), (Calls{kNoticeHfCompleted, kNoticeUhfCompleted}));
         const auto files = d.Files();
         EXPECT_EQ(files.size(), 4u);
         EXPECT_EQ(files.at("t1234led.inc"), "XT1          equ       .161\r\n"
@@ -150,10 +150,10 @@ TEST_F(RunTest, SecondBandRunsWhenTheFirstFindsNothing) {
     request.expectedText = "2000000"; // ratio 2: first band beyond its largest count
     request.expectedUText = "500000"; // ratioU 0.5: second-band target 640000
     Run(request);
-    EXPECT_EQ(window.calls, (Calls{"BeginBusyCursor", "ClearTimingFields", "RefreshWindow",
-                                   "ShowNotice", "ShowTimingFields 221 144 89 Z1", "RefreshWindow",
-                                   "ShowNotice", "EndBusyCursor"}));
-    EXPECT_EQ(window.notices, (Calls{kNoticeLedNotFound, kNoticeUhfCompleted}));
+    EXPECT_EQ(window.Calls(), (Calls{"BeginBusyCursor", "ClearTimingFields", "RefreshWindow",
+                                     "ShowNotice", "ShowTimingFields 221 144 89 Z1",
+                                     "RefreshWindow", "ShowNotice", "EndBusyCursor"}));
+    EXPECT_EQ(window.Notices(), (Calls{kNoticeLedNotFound, kNoticeUhfCompleted}));
     const auto files = dir.Files();
     EXPECT_EQ(files.size(), 2u);
     EXPECT_TRUE(files.count("t123uled.inc"));
@@ -163,9 +163,9 @@ TEST_F(RunTest, SecondBandNotFoundKeepsTheFirstBandShown) {
     TCalcRequest request = Defaults(1);
     request.xtalText = "12"; // second-band target 768000 is beyond its largest count
     Run(request);
-    ASSERT_EQ(window.shown.size(), 1u);
-    EXPECT_EQ(window.notices, (Calls{kNoticeHfCompleted, kNoticeUhfNotFound}));
-    EXPECT_EQ(window.calls.back(), "EndBusyCursor");
+    ASSERT_EQ(window.Shown().size(), 1u);
+    EXPECT_EQ(window.Notices(), (Calls{kNoticeHfCompleted, kNoticeUhfNotFound}));
+    EXPECT_EQ(window.Calls().back(), "EndBusyCursor");
     EXPECT_FALSE(dir.Files().count("t123uled.inc"));
 }
 
@@ -214,10 +214,10 @@ TEST_F(RunTest, InputNoticesEndTheRunWithTheCursorRestored) {
         TCalcRequest request = Defaults(0);
         c.change(request);
         RunCalculation(request, w, d.path());
-        EXPECT_EQ(w.calls, (Calls{"BeginBusyCursor", "ClearTimingFields", "RefreshWindow",
-                                  "ShowNotice", "EndBusyCursor"}))
+        EXPECT_EQ(w.Calls(), (Calls{"BeginBusyCursor", "ClearTimingFields", "RefreshWindow",
+                                    "ShowNotice", "EndBusyCursor"}))
             << c.name;
-        EXPECT_EQ(w.notices, (Calls{c.notice})) << c.name;
+        EXPECT_EQ(w.Notices(), (Calls{c.notice})) << c.name;
         EXPECT_EQ(d.Files().size(), c.writesIfTable ? 1u : 0u) << c.name;
     }
 }
@@ -241,9 +241,9 @@ TEST_F(RunTest, BoundaryInputsPass) {
         TCalcRequest request = Defaults(0);
         change(request);
         ASSERT_NO_THROW(RunCalculation(request, w, d.path())) << request.predividerText;
-        ASSERT_EQ(w.notices.size(), 1u);
-        EXPECT_TRUE(w.notices[0] == kNoticeLedCompleted || w.notices[0] == kNoticeLedNotFound)
-            << w.notices[0];
+        ASSERT_EQ(w.Notices().size(), 1u);
+        EXPECT_TRUE(w.Notices()[0] == kNoticeLedCompleted || w.Notices()[0] == kNoticeLedNotFound)
+            << w.Notices()[0];
     }
 }
 
@@ -336,8 +336,8 @@ TEST_F(RunTest, ErrorsLeaveTheRunWithTheCursorRestored) {
         } catch (const TCalcError& e) {
             EXPECT_EQ(e.Text(), c.error) << c.name;
         }
-        EXPECT_EQ(w.calls.back(), "EndBusyCursor") << c.name;
-        EXPECT_EQ(w.busyDepth, 0) << c.name;
+        EXPECT_EQ(w.Calls().back(), "EndBusyCursor") << c.name;
+        EXPECT_EQ(w.BusyDepth(), 0) << c.name;
         EXPECT_EQ(d.Files().size(), c.filesLeft) << c.name;
     }
 }
@@ -345,7 +345,7 @@ TEST_F(RunTest, ErrorsLeaveTheRunWithTheCursorRestored) {
 TEST_F(RunTest, AFileErrorAfterTheResultKeepsWhatWasWritten) {
     std::filesystem::create_directory(dir.path() / "z4led.inc");
     EXPECT_EQ(Run(Defaults(0)), "Is a directory");
-    EXPECT_EQ(window.calls,
+    EXPECT_EQ(window.Calls(),
               (Calls{"BeginBusyCursor", "ClearTimingFields", "RefreshWindow",
                      "ShowTimingFields 161 175 49 Z1", "RefreshWindow", "EndBusyCursor"}));
     EXPECT_EQ(dir.Read("iftable.inc"), kIfTable10);
@@ -373,8 +373,8 @@ TEST_F(RunTest, TheTargetIsReadAndRoundedExactly) {
         request.expectedText = c.expected;
         request.observedText = c.observed;
         RunCalculation(request, w, dir.path());
-        ASSERT_EQ(w.shown.size(), 1u) << c.xtal;
-        const TTimingSet s = w.shown[0];
+        ASSERT_EQ(w.Shown().size(), 1u) << c.xtal;
+        const TTimingSet s = w.Shown()[0];
         EXPECT_EQ(LedCount(FirstBandFormula(*FindProject(0)), s.T1, s.T2, s.T3, s.Z), c.target)
             << c.xtal;
     }
@@ -385,14 +385,14 @@ TEST_F(RunTest, PredividerRowsMultiplyTheGateByN) {
     TCalcRequest zero = Defaults(8);
     zero.predividerText = "0";
     Run(zero);
-    EXPECT_EQ(window.notices, (Calls{kNoticeLedNotFound}));
+    EXPECT_EQ(window.Notices(), (Calls{kNoticeLedNotFound}));
 
     TRecordingWindow lcd;
     TCalcRequest two = Defaults(10);
     two.predividerText = "2";
     RunCalculation(two, lcd, dir.path());
-    ASSERT_EQ(lcd.shown.size(), 1u);
-    const TTimingSet s = lcd.shown[0];
+    ASSERT_EQ(lcd.Shown().size(), 1u);
+    const TTimingSet s = lcd.Shown()[0];
     EXPECT_EQ(LcdCount(s.T1, s.T2, s.T3, s.T4, s.Z), 500000);
 
     // All LCD keeps 25000 whatever N is.
@@ -400,7 +400,7 @@ TEST_F(RunTest, PredividerRowsMultiplyTheGateByN) {
     TCalcRequest allLcd = Defaults(9);
     allLcd.predividerText = "2";
     RunCalculation(allLcd, all, dir.path());
-    EXPECT_EQ(all.calls.at(3), "ShowTimingFields 11 10 240 203 Z8");
+    EXPECT_EQ(all.Calls().at(3), "ShowTimingFields 11 10 240 203 Z8");
 }
 
 TEST_F(RunTest, LargeLcdTargetsDoNotHangTheCoarseScan) {
@@ -408,7 +408,7 @@ TEST_F(RunTest, LargeLcdTargetsDoNotHangTheCoarseScan) {
     request.predividerText = "20000"; // target 5e9 / 2: far beyond the largest LCD count
     request.xtalText = "4";
     Run(request);
-    EXPECT_EQ(window.notices, (Calls{kNoticeLcdNotFound}));
+    EXPECT_EQ(window.Notices(), (Calls{kNoticeLcdNotFound}));
 }
 
 // Front ends decide from what the run reports, not from the notices' texts.

@@ -1,7 +1,8 @@
-// The closed-form searches against the literal enumeration of their loops: same start, same first
-// match (or none) for every target tried.
+// The closed-form searches, and the reference's quick ones, against the literal enumeration of
+// their loops: same start, same first match (or none) for every target tried.
 
-#include "literal_search.h"
+#include "reference/literal_search.h"
+#include "reference/quick_search.h"
 
 #include "calc/project_table.h"
 #include "calc/timing_search.h"
@@ -100,6 +101,12 @@ public:
         return SearchLcdTiming(target);
     }
 
+    // The reference's own search, which predicts the runs the fuzzer checks.
+    std::optional<TTimingSet> Quick(std::uint32_t target) const {
+        return IsLcd() ? reference::QuickLcdSearch(target)
+                       : reference::QuickLedSearch(target, coefficients_);
+    }
+
     int FastStart(std::uint32_t target) const {
         switch (c_.band) {
         case TBand::First:
@@ -173,6 +180,7 @@ private:
 struct TOutcome {
     std::uint32_t target = 0;
     std::optional<TTimingSet> fast;
+    std::optional<TTimingSet> quick;
     int fastStart = 0;
     literal::TLiteralResult literal;
 };
@@ -188,6 +196,7 @@ std::vector<TOutcome> RunBoth(const TSearchUnderTest& search,
             TOutcome& o = outcomes[i];
             o.target = targets[i];
             o.fast = search.Fast(o.target);
+            o.quick = search.Quick(o.target);
             o.fastStart = search.FastStart(o.target);
             o.literal = search.Literal(o.target, lcdLimit);
         }
@@ -208,6 +217,8 @@ std::string Disagreement(const TSearchUnderTest& search, const TOutcome& o) {
     std::ostringstream why;
     if (o.fast != o.literal.set) {
         why << "fast " << Describe(o.fast) << ", literal " << Describe(o.literal.set);
+    } else if (o.quick != o.literal.set) {
+        why << "reference quick " << Describe(o.quick) << ", literal " << Describe(o.literal.set);
     } else if (o.fastStart != o.literal.start) {
         why << "start T1 fast " << o.fastStart << ", literal " << o.literal.start;
     } else if (o.fast && !search.IsValid(*o.fast, o.target)) {
@@ -272,6 +283,7 @@ TEST_P(SearchEquivalence, AtAndBeyondTheEndsOfTheRange) {
     EXPECT_EQ(search.Fast(largest), search.Largest());
     for (std::uint32_t target : {0u, 1u, smallest - 1, largest + 1, kMaxTarget}) {
         EXPECT_EQ(search.Fast(target), std::nullopt) << "target " << target;
+        EXPECT_EQ(search.Quick(target), std::nullopt) << "target " << target;
     }
 
     std::vector<std::uint32_t> targets{0,           1,      smallest - 1, smallest, smallest + 1,
@@ -345,6 +357,7 @@ TEST(LcdSearchEquivalence, AboveTheLargestCountAfterTheFullEnumeration) {
     EXPECT_EQ(literal.set, std::nullopt);
     EXPECT_EQ(search.FastStart(target), literal.start);
     EXPECT_EQ(search.Fast(target), literal.set);
+    EXPECT_EQ(search.Quick(target), literal.set);
 }
 
 // The literal LCD search shared out over threads is the same search: same first match, start,
@@ -427,6 +440,7 @@ TEST_P(WorkedResult, BothSearchesFindIt) {
     const TWorkedCase& c = GetParam();
     const TSearchUnderTest search(c.formula);
     EXPECT_EQ(search.Fast(c.target), c.expected);
+    EXPECT_EQ(search.Quick(c.target), c.expected);
     EXPECT_EQ(search.Literal(c.target).set, c.expected);
 }
 

@@ -1,4 +1,4 @@
-#include "literal_search.h"
+#include "reference/literal_search.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,8 @@
 
 // Reference searches: the timing loops enumerated candidate by candidate, exactly in their stated
 // order, with nothing skipped. Far too slow for the application; the tests and benchmarks use
-// them to check the closed-form searches of calc/timing_search.
+// them to check the closed-form searches of calc/timing_search and the reference's quick ones.
+// Their coarse scans and loop counts serve the rest of the reference too.
 
 #include "calc/project_table.h"
 #include "calc/timing_search.h"

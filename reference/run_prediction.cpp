@@ -1,0 +1,123 @@
+#include "reference/run_prediction.h"
+
+#include "calc/notices.h"
+#include "calc/project_table.h"
+#include "output/include_files.h"
+#include "reference/file_formats.h"
+#include "reference/literal_search.h"
+#include "reference/quick_search.h"
+#include "reference/run_numbers.h"
+
+namespace cadrimo::reference {
+
+namespace {
+
+class TPrediction {
+public:
+    explicit TPrediction(const TCalcRequest& request) : request_(request) {}
+
+    TExpectedRun Run() {
+        Add(Op(TWindowOp::BeginBusyCursor));
+        Add(Op(TWindowOp::ClearTimingFields));
+        Add(Op(TWindowOp::RefreshWindow));
+        try {
+            Steps();
+        } catch (const TPredictedError& e) {
+            out_.record.error = e.text;
+        }
+        Add(Op(TWindowOp::EndBusyCursor));
+        return out_;
+    }
+
+private:
+    void Add(TWindowEvent event) { out_.record.events.push_back(std::move(event)); }
+    void Notice(const std::string& text) { Add({TWindowOp::ShowNotice, {}, false, text}); }
+    void Show(const TTimingSet& set, bool withT4) {
+        Add({TWindowOp::ShowTimingFields, set, withT4, {}});
+        Add(Op(TWindowOp::RefreshWindow));
+    }
+    void File(const char* name, std::string contents) {
+        out_.record.files[name] = std::move(contents);
+    }
+
+    void Steps() {
+        const TCalcRequest& r = request_;
+        if (r.xtalText.empty()) {
+            return Notice(kNoticeXtalEmpty);
+        }
+        if (r.predividerText.empty()) {
+            return Notice(kNoticePredividerEmpty);
+        }
+        if (!PredividerPasses(r.predividerText, r.decimalSeparator)) {
+            return Notice(kNoticePredividerInvalid);
+        }
+        const std::int32_t N = PredividerValue(r.predividerText);
+        const double xtal = ReadField(r.xtalText);
+        const double ifMHz = ReadField(r.ifText);
+        if (xtal < 0.5 || xtal > 20) {
+            return Notice(kNoticeXtalRange);
+        }
+        const double expected = ReadField(r.expectedText);
+        const double observed = ReadField(r.observedText);
+        const double expectedU = ReadField(r.expectedUText);
+        const double observedU = ReadField(r.observedUText);
+        const double ratio = Ratio(expected, observed);
+        const double ratioU = Ratio(expectedU, observedU);
+
+        const TProjectInfo* row = FindProject(r.projectIndex);
+        if (row == nullptr) {
+            return Notice(kNoticeSelectProject);
+        }
+        const std::int32_t K = Multiplier(*row, N);
+        File(kIfTableFile, IfTableFile(ifMHz, row->ifUnit));
+        if (ratio < 0.5 || ratio > 2) {
+            return Notice(RatioNotice(r.xtalText));
+        }
+
+        if (row->family == TProjectFamily::Lcd) {
+            out_.target = TargetCount(K, xtal, ratio);
+            if (const auto set = QuickLcdSearch(*out_.target)) {
+                Show(*set, true);
+                File(kLcdTimingFile, EquFile("T", {set->T1, set->T2, set->T3, set->T4}));
+                File(kLcdDelayFile, NopFile(set->Z));
+            } else {
+                Notice(kNoticeLcdNotFound);
+            }
+            return;
+        }
+
+        const bool twoBand = row->secondBand.has_value();
+        out_.target = TargetCount(K, xtal, ratio);
+        if (const auto set = QuickLedSearch(*out_.target, literal::FirstBandCoefficients(*row))) {
+            Show(*set, false);
+            File(kLedTimingFile, EquFile(twoBand ? "XT" : "T", {set->T1, set->T2, set->T3}));
+            File(kLedDelayFile, NopFile(set->Z));
+            Notice(twoBand ? kNoticeHfCompleted : kNoticeLedCompleted);
+        } else {
+            Notice(kNoticeLedNotFound);
+        }
+        if (!twoBand) {
+            return;
+        }
+        out_.targetU = TargetCount(row->secondBand->KU, xtal, ratioU);
+        if (const auto set =
+                QuickLedSearch(*out_.targetU, literal::SecondBandCoefficients(*row->secondBand))) {
+            Show(*set, false);
+            File(kSecondBandFile, EquFile("AT", {set->T1, set->T2, set->T3}));
+            Notice(kNoticeUhfCompleted);
+        } else {
+            Notice(kNoticeUhfNotFound);
+        }
+    }
+
+    const TCalcRequest& request_;
+    TExpectedRun out_;
+};
+
+} // namespace
+
+TExpectedRun PredictRun(const TCalcRequest& request) {
+    return TPrediction(request).Run();
+}
+
+} // namespace cadrimo::reference
