@@ -52,11 +52,11 @@ ensure_comma_locale() {
     fi
 }
 
-# configure_and_build BUILD_DIR [cmake options...]
+# configure_and_build PRESET BUILD_DIR [cmake options...]: configures the configure preset PRESET
+# of CMakePresets.json into BUILD_DIR (its own folder or another) and builds it.
 configure_and_build() {
-    local dir="$1"
-    shift
-    cmake -S "$CADRIMO_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCADRIMO_BUILD_UI=ON \
-        -DCADRIMO_BUILD_TESTS=ON "$@"
+    local preset="$1" dir="$2"
+    shift 2
+    (cd "$CADRIMO_ROOT" && cmake --preset "$preset" -B "$dir" "$@")
     cmake --build "$dir" --parallel "$(nproc)"
 }
