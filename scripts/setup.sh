@@ -8,7 +8,7 @@ CADRIMO_PACKAGES=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-qpa-plugins fonts-liberation
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-    gputils locales
+    gputils locales libfmt-dev libfast-float-dev
 )
 # Packages for the fuzzer (the sanitizer build uses g++ and its own runtimes).
 CADRIMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
