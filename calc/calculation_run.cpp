@@ -8,7 +8,9 @@
 #include "calc/project_table.h"
 #include "calc/timing_search.h"
 #include "output/include_files.h"
+#include "output/include_folder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cadrimo {
@@ -18,8 +20,10 @@ std::string RatioNotice(const std::string& xtalText) {
            " MHz Xtal?\nSomething is wrong... Change your selection, please.";
 }
 
-bool IsSuccessNotice(const std::string& text) {
-    return text == kNoticeLedCompleted || text == kNoticeHfCompleted || text == kNoticeUhfCompleted;
+bool TRunOutcome::AllBandsSolved() const {
+    return !endedOnInputNotice && !bands.empty() &&
+           std::all_of(bands.begin(), bands.end(),
+                       [](TBandResult band) { return band == TBandResult::Solved; });
 }
 
 namespace {
@@ -62,17 +66,52 @@ struct TInputs {
     std::int32_t N;
 };
 
-void RunLed(TWindowOperations& window, const TProjectInfo& row, std::int32_t K, const TInputs& in,
-            const std::filesystem::path& dir) {
+// One run's state between its steps: where its files go and what it has come to.
+class TRun {
+public:
+    TRun(TWindowOperations& window, const std::filesystem::path& dir, TFolderLocking locking)
+        : window_(window), locking_(locking),
+          folder_(dir, [this](const std::filesystem::path& path) {
+              outcome_.filesWritten.push_back(path);
+              window_.FileWritten(path);
+          }) {}
+
+    TWindowOperations& Window() { return window_; }
+    TIncludeFolder& Folder() { return folder_; }
+    TRunOutcome& Outcome() { return outcome_; }
+
+    void Notice(const std::string& text) {
+        if (locking_ == TFolderLocking::BetweenNotices) {
+            folder_.ReleaseLock(); // a notice may wait for the user for as long as it likes
+        }
+        window_.ShowNotice(text);
+    }
+    void InputNotice(const std::string& text) {
+        outcome_.endedOnInputNotice = true;
+        Notice(text);
+    }
+    void Band(TBandResult result) { outcome_.bands.push_back(result); }
+
+private:
+    TWindowOperations& window_;
+    TFolderLocking locking_;
+    TRunOutcome outcome_;
+    TIncludeFolder folder_;
+};
+
+void RunLed(TRun& run, const TProjectInfo& row, std::int32_t K, const TInputs& in) {
+    TWindowOperations& window = run.Window();
     const bool twoBand = row.IsTwoBand();
     const std::uint32_t target = Target(K, in.xtal, in.ratio);
     if (const auto set = SearchLedTiming(target, row)) {
         window.ShowTimingFields(*set, false);
         window.RefreshWindow();
-        WriteLedTimingFiles(*set, twoBand, dir);
-        window.ShowNotice(twoBand ? kNoticeHfCompleted : kNoticeLedCompleted);
+        WriteLedTimingFiles(*set, twoBand, run.Folder());
+        run.Band(TBandResult::Solved);
+        run.Notice(twoBand ? kNoticeHfCompleted : kNoticeLedCompleted);
     } else {
-        window.ShowNotice(kNoticeLedNotFound);
+        run.Band(TBandResult::NotFound);
+        run.Notice(kNoticeLedNotFound);
     }
     if (!twoBand) {
         return;
@@ -81,43 +120,44 @@ void RunLed(TWindowOperations& window, const TProjectInfo& row, std::int32_t K, 
     if (const auto set = SearchSecondBandTiming(targetU, row)) {
         window.ShowTimingFields(*set, false);
         window.RefreshWindow();
-        WriteSecondBandFile(*set, dir);
-        window.ShowNotice(kNoticeUhfCompleted);
+        WriteSecondBandFile(*set, run.Folder());
+        run.Band(TBandResult::Solved);
+        run.Notice(kNoticeUhfCompleted);
     } else {
-        window.ShowNotice(kNoticeUhfNotFound);
+        run.Band(TBandResult::NotFound);
+        run.Notice(kNoticeUhfNotFound);
     }
 }
 
-void RunLcd(TWindowOperations& window, std::int32_t K, const TInputs& in,
-            const std::filesystem::path& dir) {
+void RunLcd(TRun& run, std::int32_t K, const TInputs& in) {
     const std::uint32_t target = Target(K, in.xtal, in.ratio);
     if (const auto set = SearchLcdTiming(target)) {
-        window.ShowTimingFields(*set, true);
-        window.RefreshWindow();
-        WriteLcdTimingFiles(*set, dir);
+        run.Window().ShowTimingFields(*set, true);
+        run.Window().RefreshWindow();
+        WriteLcdTimingFiles(*set, run.Folder());
+        run.Band(TBandResult::Solved);
     } else {
-        window.ShowNotice(kNoticeLcdNotFound);
+        run.Band(TBandResult::NotFound);
+        run.Notice(kNoticeLcdNotFound);
     }
 }
 
-} // namespace
-
-void RunCalculation(const TCalcRequest& request, TWindowOperations& window,
-                    const std::filesystem::path& dir) {
-    const BusyCursorScope busy(window);
+// The steps of a run; the notices that end it early return from here.
+void Calculate(const TCalcRequest& request, TRun& run) {
+    TWindowOperations& window = run.Window();
     window.ClearTimingFields();
     window.RefreshWindow();
 
     if (request.xtalText.empty()) {
-        window.ShowNotice(kNoticeXtalEmpty);
+        run.InputNotice(kNoticeXtalEmpty);
         return;
     }
     if (request.predividerText.empty()) {
-        window.ShowNotice(kNoticePredividerEmpty);
+        run.InputNotice(kNoticePredividerEmpty);
         return;
     }
     if (!IsValidPredivider(request.predividerText, request.decimalSeparator)) {
-        window.ShowNotice(kNoticePredividerInvalid);
+        run.InputNotice(kNoticePredividerInvalid);
         return;
     }
 
@@ -126,7 +166,7 @@ void RunCalculation(const TCalcRequest& request, TWindowOperations& window,
     in.xtal = ReadNumberField(request.xtalText);
     const double ifMHz = ReadNumberField(request.ifText);
     if (in.xtal < 0.5 || in.xtal > 20) {
-        window.ShowNotice(kNoticeXtalRange);
+        run.InputNotice(kNoticeXtalRange);
         return;
     }
 
@@ -139,23 +179,33 @@ void RunCalculation(const TCalcRequest& request, TWindowOperations& window,
 
     const TProjectInfo* row = FindProject(request.projectIndex);
     if (row == nullptr) {
-        window.ShowNotice(kNoticeSelectProject);
+        run.InputNotice(kNoticeSelectProject);
         return;
     }
     const std::int32_t K = GateMultiplier(*row, in.N);
 
-    WriteIfTable(ifMHz, row->ifUnit, dir);
+    WriteIfTable(ifMHz, row->ifUnit, run.Folder());
 
     if (in.ratio < 0.5 || in.ratio > 2) {
-        window.ShowNotice(RatioNotice(request.xtalText));
+        run.InputNotice(RatioNotice(request.xtalText));
         return;
     }
 
     if (row->family == TProjectFamily::Led) {
-        RunLed(window, *row, K, in, dir);
+        RunLed(run, *row, K, in);
     } else {
-        RunLcd(window, K, in, dir);
+        RunLcd(run, K, in);
     }
+}
+
+} // namespace
+
+TRunOutcome RunCalculation(const TCalcRequest& request, TWindowOperations& window,
+                           const std::filesystem::path& dir, TFolderLocking locking) {
+    const BusyCursorScope busy(window);
+    TRun run(window, dir, locking);
+    Calculate(request, run);
+    return std::move(run.Outcome());
 }
 
 } // namespace cadrimo

@@ -4,14 +4,35 @@
 #include "calc/window_operations.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace cadrimo {
+
+enum class TBandResult { Solved, NotFound };
+
+// How a run that raised no error ended.
+struct TRunOutcome {
+    // The run stopped at an input notice (a check, no project, an implausible ratio).
+    bool endedOnInputNotice = false;
+    // The searched bands in order: the first, then the second of a two-band project.
+    std::vector<TBandResult> bands;
+    // The include files written, in order, as `dir` joined with their names.
+    std::vector<std::filesystem::path> filesWritten;
+
+    bool AllBandsSolved() const;
+};
+
+// How long a run holds the lock on its folder. A front end whose notices wait for nobody holds
+// it from the first include file to the end of the run; one whose notices wait for the user
+// must not stall other runs meanwhile and holds it over each group of writes between notices.
+enum class TFolderLocking { WholeRun, BetweenNotices };
 
 // What the Calculate button does: checks and reads the request, writes the IF table, searches
 // each band, shows and writes the results and tells the outcome through `window`. Bad input ends
 // the run with a notice; errors leave it as TCalcError. The include files go into `dir` (empty:
 // the current working directory). The busy cursor is restored on every way out.
-void RunCalculation(const TCalcRequest& request, TWindowOperations& window,
-                    const std::filesystem::path& dir = {});
+TRunOutcome RunCalculation(const TCalcRequest& request, TWindowOperations& window,
+                           const std::filesystem::path& dir = {},
+                           TFolderLocking locking = TFolderLocking::WholeRun);
 
 } // namespace cadrimo

@@ -34,7 +34,4 @@ inline const std::string kNoticeLcdNotFound =
 // "Do you really have <crystal text> MHz Xtal?" and the advice below it.
 std::string RatioNotice(const std::string& xtalText);
 
-// True for the notices that report a band solved and its files written.
-bool IsSuccessNotice(const std::string& text);
-
 } // namespace cadrimo

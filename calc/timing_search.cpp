@@ -86,6 +86,10 @@ std::optional<TTimingSet> SearchLedFormula(std::uint32_t target, const TLedFormu
 }
 
 std::optional<TTimingSet> SearchLedTiming(std::uint32_t target, const TProjectInfo& row) {
+    // An LCD row has no LED loop (its coefficients are 0): nothing can match.
+    if (row.family != TProjectFamily::Led) {
+        return std::nullopt;
+    }
     return SearchLedFormula(target, FirstBandFormula(row));
 }
 

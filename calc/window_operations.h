@@ -2,6 +2,7 @@
 
 #include "calc/timing_set.h"
 
+#include <filesystem>
 #include <string>
 
 namespace cadrimo {
@@ -19,6 +20,11 @@ public:
     virtual void RefreshWindow() = 0;
     // Modal: returns once the user has closed the notice.
     virtual void ShowNotice(const std::string& text) = 0;
+
+    // Not one of the operations above but a report: `path` (the run's folder joined with the
+    // file's name) has just been written whole. Front ends that say where the files went
+    // listen; the others need not.
+    virtual void FileWritten(const std::filesystem::path& path) { static_cast<void>(path); }
 };
 
 } // namespace cadrimo

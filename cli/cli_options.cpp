@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <iostream>
+#include <vector>
 
 namespace cadrimo {
 
@@ -25,6 +26,25 @@ std::optional<int> ParseProject(const std::string& text) {
         }
     }
     return std::nullopt;
+}
+
+std::vector<std::string> SplitEmptyValues(const std::vector<std::string>& args) {
+    std::vector<std::string> split;
+    bool options = true;
+    for (const std::string& arg : args) {
+        if (arg == "--") {
+            options = false;
+        }
+        // "--name=" gives the empty text; CLI11 would take the next argument instead.
+        if (options && arg.size() > 3 && arg.rfind("--", 0) == 0 && arg.back() == '=' &&
+            arg.find('=') == arg.size() - 1) {
+            split.push_back(arg.substr(0, arg.size() - 1));
+            split.emplace_back();
+        } else {
+            split.push_back(arg);
+        }
+    }
+    return split;
 }
 
 TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
@@ -63,8 +83,18 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
         return std::string("cadrimo-calc: ") + e.what() + " (see --help)\n";
     });
 
+    std::vector<std::string> args{argv[0]};
+    for (std::string& arg : SplitEmptyValues(std::vector<std::string>(argv + 1, argv + argc))) {
+        args.push_back(std::move(arg));
+    }
+    std::vector<char*> cargs;
+    for (std::string& arg : args) {
+        cargs.push_back(arg.data());
+    }
+    cargs.push_back(nullptr);
+
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(args.size()), cargs.data());
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         command.exitNow = code == 0 ? kExitSolved : kExitUsage;

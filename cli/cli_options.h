@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cadrimo {
 
@@ -23,6 +24,10 @@ struct TCliCommand {
 
 // The project index named by `text`: an index 0 to 10 or a row's short name.
 std::optional<int> ParseProject(const std::string& text);
+
+// The arguments with each "--name=" (an empty value) turned into "--name" and an empty
+// argument, which the option parser takes as given; everything else stays as it is.
+std::vector<std::string> SplitEmptyValues(const std::vector<std::string>& args);
 
 TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator);
 

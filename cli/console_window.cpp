@@ -1,7 +1,5 @@
 #include "cli/console_window.h"
 
-#include "calc/notices.h"
-
 namespace cadrimo {
 
 void TConsoleWindow::ShowTimingFields(const TTimingSet& set, bool withT4) {
@@ -10,14 +8,10 @@ void TConsoleWindow::ShowTimingFields(const TTimingSet& set, bool withT4) {
         out_ << " T4=" << int{set.T4};
     }
     out_ << " Z=" << int{set.Z} << '\n';
-    ++shown_;
 }
 
 void TConsoleWindow::ShowNotice(const std::string& text) {
     out_ << text << '\n';
-    if (!IsSuccessNotice(text)) {
-        unsolvedNotice_ = true;
-    }
 }
 
 } // namespace cadrimo

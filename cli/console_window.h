@@ -19,13 +19,8 @@ public:
     void RefreshWindow() override {}
     void ShowNotice(const std::string& text) override;
 
-    // Every band searched found a solution (and at least one was shown).
-    bool AllBandsSolved() const { return shown_ > 0 && !unsolvedNotice_; }
-
 private:
     std::ostream& out_;
-    int shown_ = 0;
-    bool unsolvedNotice_ = false;
 };
 
 } // namespace cadrimo

@@ -2,12 +2,19 @@
 #include "calc/calculation_run.h"
 #include "cli/cli_options.h"
 #include "cli/console_window.h"
+#include "output/text_file.h"
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <iostream>
 
 namespace {
+
+using namespace cadrimo;
 
 // The user's decimal separator, '.' where the locale's is not a single byte.
 char LocaleDecimalSeparator() {
@@ -16,21 +23,53 @@ char LocaleDecimalSeparator() {
     return point != nullptr && std::strlen(point) == 1 ? point[0] : '.';
 }
 
-} // namespace
+void ReportError(const std::string& text) {
+    std::cout.flush();
+    std::cerr << "cadrimo-calc: error: " << text << '\n';
+}
 
-int main(int argc, char** argv) {
-    using namespace cadrimo;
+int Run(int argc, char** argv) {
     const TCliCommand command = ParseCommandLine(argc, argv, LocaleDecimalSeparator());
     if (command.exitNow) {
         return *command.exitNow;
     }
     TConsoleWindow window(std::cout);
     try {
-        RunCalculation(command.request, window, command.dir);
+        const TRunOutcome outcome = RunCalculation(command.request, window, command.dir);
+        return outcome.AllBandsSolved() ? kExitSolved : kExitUnsolved;
     } catch (const TCalcError& e) {
-        std::cout.flush();
-        std::cerr << "cadrimo-calc: error: " << e.Text() << '\n';
+        ReportError(e.File().empty() ? e.Text() : e.File() + ": " + e.Text());
         return kExitError;
     }
-    return window.AllBandsSolved() ? kExitSolved : kExitUnsolved;
+}
+
+// Whatever was printed must have arrived: a full disk or a closed pipe is an error too.
+int FinishOutput(int status) {
+    errno = 0;
+    std::cout.flush();
+    const int flushError = std::fflush(stdout) != 0 ? errno : 0;
+    if (!std::cout || flushError != 0 || std::ferror(stdout)) {
+        const int error = flushError != 0 ? flushError : errno;
+        std::cerr << "cadrimo-calc: error: standard output: "
+                  << (error != 0 ? std::strerror(error) : "write failed") << '\n';
+        return kExitError;
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A closed pipe and a file-size limit become errors of the write, not a silent end.
+    std::signal(SIGPIPE, SIG_IGN);
+    TreatFileSizeLimitAsError();
+    int status = kExitError;
+    try {
+        status = Run(argc, argv);
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+    } catch (...) {
+        ReportError("unexpected failure");
+    }
+    return FinishOutput(status);
 }

@@ -2,7 +2,7 @@
 
 #include "calc/count_rounding.h"
 #include "calc/extended_product.h"
-#include "output/text_file.h"
+#include "output/include_folder.h"
 
 #include <fmt/format.h>
 
@@ -31,10 +31,6 @@ double StoredIf(double ifMHz, TIfUnit unit) {
 
 TExtended Times(double value, std::int64_t factor) {
     return ExtendedProduct(ToExtended(value), ToExtended(factor));
-}
-
-std::filesystem::path In(const std::filesystem::path& dir, const char* name) {
-    return dir.empty() ? std::filesystem::path(name) : dir / name;
 }
 
 } // namespace
@@ -74,23 +70,43 @@ std::vector<std::string> DelayLines(const TTimingSet& set) {
     return std::vector<std::string>(set.Z, "          nop");
 }
 
-void WriteIfTable(double ifMHz, TIfUnit unit, const std::filesystem::path& dir) {
+void WriteIfTable(double ifMHz, TIfUnit unit, TIncludeFolder& folder) {
     const std::vector<std::string> lines = IfTableLines(ifMHz, unit);
-    WriteTextFile(In(dir, kIfTableFile), lines);
+    folder.Write(kIfTableFile, lines);
+}
+
+void WriteLedTimingFiles(const TTimingSet& set, bool twoBand, TIncludeFolder& folder) {
+    folder.Write(kLedTimingFile, LedTimingLines(set, twoBand));
+    folder.Write(kLedDelayFile, DelayLines(set));
+}
+
+void WriteSecondBandFile(const TTimingSet& set, TIncludeFolder& folder) {
+    folder.Write(kSecondBandFile, SecondBandLines(set));
+}
+
+void WriteLcdTimingFiles(const TTimingSet& set, TIncludeFolder& folder) {
+    folder.Write(kLcdTimingFile, LcdTimingLines(set));
+    folder.Write(kLcdDelayFile, DelayLines(set));
+}
+
+void WriteIfTable(double ifMHz, TIfUnit unit, const std::filesystem::path& dir) {
+    TIncludeFolder folder(dir);
+    WriteIfTable(ifMHz, unit, folder);
 }
 
 void WriteLedTimingFiles(const TTimingSet& set, bool twoBand, const std::filesystem::path& dir) {
-    WriteTextFile(In(dir, kLedTimingFile), LedTimingLines(set, twoBand));
-    WriteTextFile(In(dir, kLedDelayFile), DelayLines(set));
+    TIncludeFolder folder(dir);
+    WriteLedTimingFiles(set, twoBand, folder);
 }
 
 void WriteSecondBandFile(const TTimingSet& set, const std::filesystem::path& dir) {
-    WriteTextFile(In(dir, kSecondBandFile), SecondBandLines(set));
+    TIncludeFolder folder(dir);
+    WriteSecondBandFile(set, folder);
 }
 
 void WriteLcdTimingFiles(const TTimingSet& set, const std::filesystem::path& dir) {
-    WriteTextFile(In(dir, kLcdTimingFile), LcdTimingLines(set));
-    WriteTextFile(In(dir, kLcdDelayFile), DelayLines(set));
+    TIncludeFolder folder(dir);
+    WriteLcdTimingFiles(set, folder);
 }
 
 } // namespace cadrimo

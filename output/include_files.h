@@ -3,6 +3,7 @@
 #include "calc/project_table.h"
 #include "calc/timing_set.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,8 @@ inline constexpr const char* kLedDelayFile = "z4led.inc";
 inline constexpr const char* kSecondBandFile = "t123uled.inc";
 inline constexpr const char* kLcdTimingFile = "t1234lcd.inc";
 inline constexpr const char* kLcdDelayFile = "z4lcd.inc";
+inline constexpr std::array<const char*, 6> kIncludeFileNames{
+    kIfTableFile, kLedTimingFile, kLedDelayFile, kSecondBandFile, kLcdTimingFile, kLcdDelayFile};
 
 // The scaled IF the firmware's table holds: IF x 100000 in the 10 Hz unit, (IF / 100) x 100000
 // in the 1 kHz unit, rounded like a target count (and failing like one).
@@ -28,8 +31,16 @@ std::vector<std::string> SecondBandLines(const TTimingSet& set);
 std::vector<std::string> LcdTimingLines(const TTimingSet& set);
 std::vector<std::string> DelayLines(const TTimingSet& set);
 
-// Each writes its files into `dir` (empty: the current working directory), one after the
-// other, each completely; a value that fails its check fails before its file is opened.
+class TIncludeFolder;
+
+// Each writes its files into `folder`, one after the other, each replaced whole; a value that
+// fails its check fails before its file is touched.
+void WriteIfTable(double ifMHz, TIfUnit unit, TIncludeFolder& folder);
+void WriteLedTimingFiles(const TTimingSet& set, bool twoBand, TIncludeFolder& folder);
+void WriteSecondBandFile(const TTimingSet& set, TIncludeFolder& folder);
+void WriteLcdTimingFiles(const TTimingSet& set, TIncludeFolder& folder);
+
+// The same into `dir` (empty: the current working directory), for a single write.
 void WriteIfTable(double ifMHz, TIfUnit unit, const std::filesystem::path& dir = {});
 void WriteLedTimingFiles(const TTimingSet& set, bool twoBand,
                          const std::filesystem::path& dir = {});

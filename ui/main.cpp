@@ -1,3 +1,4 @@
+#include "output/text_file.h"
 #include "ui/display_check.h"
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", missing.c_str());
         return EXIT_FAILURE;
     }
+
+    // A file-size limit fails the write with a message instead of killing the window.
+    cadrimo::TreatFileSizeLimitAsError();
 
     TDisplayStartGuard guard;
     QApplication app(argc, argv);

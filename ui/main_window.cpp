@@ -68,6 +68,15 @@ private:
 
 } // namespace
 
+QString ErrorText(const TCalcError& error) {
+    const std::string& text = error.Text();
+    // A file error holds the system's own text, in the encoding of the user's locale.
+    if (!error.File().empty()) {
+        return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    return FromLatin1(text);
+}
+
 char DecimalSeparatorOf(const QLocale& locale) {
     const QString point = locale.decimalPoint();
     if (point.size() == 1 && point.at(0).unicode() < 0x100) {
@@ -240,9 +249,10 @@ void Tform1::btnCalculateClick() {
     {
         const TRunScope scope(running_);
         try {
-            RunCalculation(BuildRequest(), *this);
+            // A notice may stay open for long: other runs into the folder must not wait for it.
+            RunCalculation(BuildRequest(), *this, {}, TFolderLocking::BetweenNotices);
         } catch (const TCalcError& error) {
-            presenter_.ShowError(this, FromLatin1(error.Text()));
+            presenter_.ShowError(this, ErrorText(error));
         } catch (const std::exception& error) {
             presenter_.ShowError(this, QString::fromLatin1(error.what()));
         }

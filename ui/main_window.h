@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/calc_error.h"
 #include "calc/calc_request.h"
 #include "calc/window_operations.h"
 
@@ -14,6 +15,9 @@ class QPushButton;
 namespace cadrimo::ui {
 
 class TMessagePresenter;
+
+// The text of an error as the error box shows it.
+QString ErrorText(const TCalcError& error);
 
 // The user's decimal separator as a single byte; '.' where the locale's is none.
 char DecimalSeparatorOf(const QLocale& locale);
