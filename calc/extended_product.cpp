@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace cadrimo {
@@ -28,7 +29,8 @@ TExtended Normalized(bool negative, std::uint64_t magnitude, int exponent) {
 } // namespace
 
 TExtended ToExtended(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    std::uint64_t bits = 0; // std::bit_cast is missing from the WebAssembly build's library
+    std::memcpy(&bits, &value, sizeof bits);
     const bool negative = (bits >> 63) != 0;
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);

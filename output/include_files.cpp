@@ -4,7 +4,7 @@
 #include "calc/extended_product.h"
 #include "output/include_folder.h"
 
-#include <fmt/format.h>
+#include <fmt/compile.h>
 
 namespace cadrimo {
 
@@ -16,7 +16,8 @@ std::string EquLine(const std::string& name, int value) {
 
 // "%9.6f" of the exact value, independent of the process locale.
 std::string FixedSix(const TExtended& value) {
-    return fmt::format("{:9.6f}", ToLongDouble(value));
+    // Compiled at build time: only the one formatter this needs ends up in the program.
+    return fmt::format(FMT_COMPILE("{:9.6f}"), ToLongDouble(value));
 }
 
 std::string HexPair(unsigned byte) {
