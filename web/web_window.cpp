@@ -12,15 +12,17 @@ namespace {
 
 // The page's side: Module.ui, set by the page when it creates the module. Texts travel as
 // UTF-8 bytes with their length, so that nothing of them is lost on the way.
+// The bodies are JavaScript, which clang-format must leave alone.
+// clang-format off
 EM_JS(void, PageBeginBusy, (), { Module["ui"]["beginBusyCursor"](); });
 EM_JS(void, PageEndBusy, (), { Module["ui"]["endBusyCursor"](); });
 EM_JS(void, PageClearFields, (), { Module["ui"]["clearTimingFields"](); });
 EM_JS(void, PageShowFields, (int t1, int t2, int t3, int t4, int z, int withT4), {
-    Module["ui"]["showTimingFields"]({T1 : t1, T2 : t2, T3 : t3, T4 : withT4 ? t4 : null, Z : z});
+    Module["ui"]["showTimingFields"]({T1: t1, T2: t2, T3: t3, T4: withT4 ? t4 : null, Z: z});
 });
 EM_ASYNC_JS(void, PageRefresh, (), { await Module["ui"]["refreshWindow"](); });
 EM_ASYNC_JS(void, PageNotice, (const char* text, int length, const char* info, int infoLength), {
-    const decode = (p, n) = > new TextDecoder().decode(HEAPU8.slice(p, p + n));
+    const decode = (p, n) => new TextDecoder().decode(HEAPU8.slice(p, p + n));
     await Module["ui"]["showNotice"](decode(text, length), decode(info, infoLength));
 });
 // Gives 0, or the error text of a failed copy as a malloc'ed UTF-8 string.
@@ -35,6 +37,7 @@ EM_ASYNC_JS(char*, PageFileWritten, (const char* path, int length), {
     stringToUTF8(error, copy, size);
     return copy;
 });
+// clang-format on
 
 } // namespace
 

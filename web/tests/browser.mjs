@@ -84,8 +84,15 @@ export async function calculate(page, { whileOpen } = {}) {
         if (whileOpen) {
             await whileOpen(page, entry);
         }
+        // The next notice may reopen the same dialog at once: wait for its close event.
+        await page.evaluate((id) => {
+            window.cadrimoTestClosed = false;
+            document.getElementById(id).addEventListener('close', () => {
+                window.cadrimoTestClosed = true;
+            }, { once: true });
+        }, what);
         await page.click(`#${what}Ok`);
-        await page.waitForFunction((id) => !document.getElementById(id).open, what);
+        await page.waitForFunction(() => window.cadrimoTestClosed, null, { timeout: 10000 });
     }
 }
 
