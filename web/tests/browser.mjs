@@ -127,3 +127,19 @@ export function runCalc(args, { env = {} } = {}) {
         rmSync(dir, { recursive: true, force: true });
     }
 }
+
+// Alt+letter as the desktop delivers it: Chromium takes an access key from the "system" char
+// event, which playwright's keyboard does not send.
+export async function pressAccessKey(page, letter) {
+    const cdp = await page.context().newCDPSession(page);
+    const code = `Key${letter.toUpperCase()}`;
+    const keyCode = letter.toUpperCase().charCodeAt(0);
+    const alt = 1;
+    await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', modifiers: alt, key: letter,
+        code, windowsVirtualKeyCode: keyCode, isSystemKey: true });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'char', modifiers: alt, key: letter,
+        text: letter, unmodifiedText: letter, isSystemKey: true });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', modifiers: alt, key: letter, code,
+        windowsVirtualKeyCode: keyCode, isSystemKey: true }).catch(() => {}); // may have closed
+    await cdp.detach().catch(() => {});
+}

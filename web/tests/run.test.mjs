@@ -1,7 +1,9 @@
 // The worked results and the run's dialogs, through the page.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { calculate, fieldValues, launch, openPage, setFields } from './browser.mjs';
+import {
+    calculate, fieldValues, launch, openPage, pressAccessKey, setFields,
+} from './browser.mjs';
 
 const kLedDone = 'Calculation was completed, include files were created...\n' +
     '            Now you can start compilation.';
@@ -91,7 +93,7 @@ describe('a run through the page', { timeout: 120000 }, () => {
         const dialogs = await calculate(page, {
             whileOpen: async (p) => {
                 await p.evaluate(() => document.getElementById('btnCalculate').click());
-                await p.keyboard.press('Alt+c');
+                await pressAccessKey(p, 'c');
             },
         });
         assert.deepEqual(dialogs.map((d) => d.text), [kHfDone, kUhfDone]);
