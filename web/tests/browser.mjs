@@ -3,6 +3,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { after, before } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -26,6 +27,18 @@ function chromiumPath() {
 export async function launch() {
     // playwright adds --no-sandbox itself where chromium runs as root.
     return chromium.launch({ executablePath: chromiumPath(), headless: true });
+}
+
+// One browser for the tests of a file: `.browser` once they run.
+export function browserForTests() {
+    const holder = {};
+    before(async () => {
+        holder.browser = await launch();
+    });
+    after(async () => {
+        await holder.browser.close();
+    });
+    return holder;
 }
 
 // A fresh page with the module loaded and idle; `locale` sets the browser's language.
@@ -53,6 +66,13 @@ export async function setFields(page, fields) {
 export async function fieldValues(page, ids) {
     return page.evaluate((names) => Object.fromEntries(
         names.map((id) => [id, document.getElementById(id).value])), ids);
+}
+
+// Selects the project of selector index `index` by its label, as typing it would.
+export async function selectProject(page, index) {
+    const label = await page.evaluate(
+        (i) => document.querySelectorAll('#cmbSelectList option')[i].value, index);
+    await setFields(page, { cmbSelect: label });
 }
 
 // Clicks Calculate and closes every dialog the run shows, in order, until the run has ended.

@@ -1,9 +1,11 @@
 // The files the page offers: byte for byte those cadrimo-calc writes for the same inputs, kept
 // as a folder keeps them, and the same again in the zip and in a chosen folder.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { createRequire } from 'node:module';
-import { calculate, launch, listedFiles, openPage, runCalc, setFields } from './browser.mjs';
+import {
+    browserForTests, calculate, listedFiles, openPage, runCalc, selectProject, setFields,
+} from './browser.mjs';
 
 // Debian's node-jszip, found through NODE_PATH, reads the zip back.
 const JSZip = createRequire(import.meta.url)('jszip');
@@ -15,9 +17,7 @@ const kOptions = {
 };
 
 async function runPage(page, project, fields) {
-    const label = await page.evaluate(
-        (i) => document.querySelectorAll('#cmbSelectList option')[i].value, project);
-    await setFields(page, { cmbSelect: label });
+    await selectProject(page, project);
     await setFields(page, fields);
     return calculate(page);
 }
@@ -49,18 +49,12 @@ const cases = [
     { project: 0, fields: { edtIF: '50000' } },
 ];
 
-let browser;
-before(async () => {
-    browser = await launch();
-});
-after(async () => {
-    await browser.close();
-});
+const shared = browserForTests();
 
 describe('the include files of the page', { timeout: 300000 }, () => {
     test('are the bytes cadrimo-calc writes for the same inputs', async () => {
         for (const c of cases) {
-            const page = await openPage(browser);
+            const page = await openPage(shared.browser);
             await runPage(page, c.project, c.fields);
             const cli = runCli(c.project, c.fields);
             assert.ok(cli.status !== null, cli.stderr);
@@ -70,7 +64,7 @@ describe('the include files of the page', { timeout: 300000 }, () => {
     });
 
     test('are kept between runs, as in a folder, and zipped whole', async () => {
-        const page = await openPage(browser);
+        const page = await openPage(shared.browser);
         await runPage(page, 2, {});                  // two-band: IF table, XT*, AT* files
         await runPage(page, 9, { edtIF: '10.7' });   // LCD: leaves the LED files alone
         await runPage(page, 0, { edtXtal: '25' });   // an input notice writes nothing
@@ -104,7 +98,7 @@ describe('the include files of the page', { timeout: 300000 }, () => {
     });
 
     test('go into the chosen folder too, each as the run writes it', async () => {
-        const page = await openPage(browser);
+        const page = await openPage(shared.browser);
         assert.equal(await page.isVisible('#chooseFolder'), true);
         // A folder as the File System Access API hands it out, kept in the page.
         await page.evaluate(() => {
@@ -142,7 +136,7 @@ describe('the include files of the page', { timeout: 300000 }, () => {
     });
 
     test('a folder that refuses a file ends the run with an error', async () => {
-        const page = await openPage(browser);
+        const page = await openPage(shared.browser);
         await page.evaluate(() => {
             window.showDirectoryPicker = async () => ({
                 name: 'locked',

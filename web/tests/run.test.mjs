@@ -1,8 +1,8 @@
 // The worked results and the run's dialogs, through the page.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-    calculate, fieldValues, launch, openPage, pressAccessKey, setFields,
+    browserForTests, calculate, fieldValues, openPage, pressAccessKey, selectProject, setFields,
 } from './browser.mjs';
 
 const kLedDone = 'Calculation was completed, include files were created...\n' +
@@ -18,23 +18,11 @@ const fields = (T1, T2, T3, T4, Z) => ({
     ledtT1: T1, ledtT2: T2, ledtT3: T3, ledtT4: T4, ledtZ: Z,
 });
 
-async function selectProject(page, index) {
-    const label = await page.evaluate(
-        (i) => document.querySelectorAll('#cmbSelectList option')[i].value, index);
-    await setFields(page, { cmbSelect: label });
-}
-
-let browser;
-before(async () => {
-    browser = await launch();
-});
-after(async () => {
-    await browser.close();
-});
+const shared = browserForTests();
 
 describe('a run through the page', { timeout: 120000 }, () => {
     test('All LED with the defaults shows the worked result and one notice', async () => {
-        const page = await openPage(browser);
+        const page = await openPage(shared.browser);
         assert.deepEqual(await fieldValues(page, ['cmbSelect', 'lbledtDivide']), {
             cmbSelect: 'All LED     : 25 000 * Fx =  60*[7*(36 + 3*T1) + 6 + 3*T2] + 12 + 3*T3 + Z',
             lbledtDivide: '1',
@@ -59,7 +47,7 @@ describe('a run through the page', { timeout: 120000 }, () => {
             // LCD: no notice when a solution is found.
             { index: 9, dialogs: [], result: fields('11', '10', '240', '203', '8') },
         ];
-        const page = await openPage(browser);
+        const page = await openPage(shared.browser);
         for (const c of cases) {
             await selectProject(page, c.index);
             const dialogs = await calculate(page);
@@ -69,7 +57,7 @@ describe('a run through the page', { timeout: 120000 }, () => {
     });
 
     test('a two-band run shows each band and its notice in turn', async () => {
-        const page = await openPage(browser);
+        const page = await openPage(shared.browser);
         await selectProject(page, 2); // VHF_UHF/64
         assert.equal(await page.inputValue('#lbledtDivide'), '64');
         const dialogs = await calculate(page);
@@ -88,7 +76,7 @@ describe('a run through the page', { timeout: 120000 }, () => {
     });
 
     test('a Calculate while a notice waits is dropped', async () => {
-        const page = await openPage(browser);
+        const page = await openPage(shared.browser);
         await selectProject(page, 2);
         const dialogs = await calculate(page, {
             whileOpen: async (p) => {
@@ -122,7 +110,7 @@ describe('a run through the page', { timeout: 120000 }, () => {
                 text: 'Range check error' },
         ];
         for (const c of cases) {
-            const page = await openPage(browser, { locale: c.locale });
+            const page = await openPage(shared.browser, { locale: c.locale });
             await setFields(page, c.set);
             const dialogs = await calculate(page);
             assert.deepEqual(dialogs.map(({ kind, text, state }) => ({ kind, text, state })),
@@ -134,7 +122,7 @@ describe('a run through the page', { timeout: 120000 }, () => {
     });
 
     test('the predivider follows the selection, chosen or typed', async () => {
-        const page = await openPage(browser);
+        const page = await openPage(shared.browser);
         const steps = [
             [{ cmbSelect: 'VHF_UHF/256 : 25 000 * Fx =   T*[7*(36 + 3*T1) + 6 + 3*T2) + 12 + 3*T3 + Z' }, '256'],
             [{ cmbSelect: 'LED:N       : N*250(0)*Fx =  60*[7*(36 + 3*T1) + 6 + 3*T2] + 12 + 3*T3 + Z' }, '1'],
