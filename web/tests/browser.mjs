@@ -46,10 +46,13 @@ export async function openPage(browser, { locale = 'en-US' } = {}) {
     const context = await browser.newContext({ locale, acceptDownloads: true });
     const page = await context.newPage();
     const errors = [];
+    const requests = [];
     page.on('pageerror', (error) => errors.push(error));
+    page.on('request', (request) => requests.push(request.url()));
     await page.goto(pageUrl);
     await page.waitForFunction(() => document.body.dataset.state === 'idle');
     page.errors = errors;
+    page.requests = requests; // every URL the page asked for
     return page;
 }
 

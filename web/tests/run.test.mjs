@@ -37,6 +37,9 @@ describe('a run through the page', { timeout: 120000 }, () => {
         }]);
         assert.equal(await page.evaluate(() => document.body.dataset.state), 'idle');
         assert.deepEqual(page.errors, []);
+        // Self-contained: nothing but the page itself and what it made in memory.
+        assert.deepEqual(page.requests.filter((url) => !/^(data|blob):/.test(url)),
+            [page.url()]);
     });
 
     test('results of the other projects appear in the fields', async () => {
