@@ -77,7 +77,12 @@ std::optional<TTimingSet> SearchLedFormula(std::uint32_t target, const TLedFormu
         const std::int64_t T2 = std::min<std::int64_t>(255, (rest - kLedTailMin) / step);
         const std::int64_t tail = rest - step * T2;
         if (tail > kLedTailMax) {
-            continue; // smaller T2 only make the tail larger
+            // Smaller T2 only make the tail larger. With T2 at 255 every lower T1 leaves a
+            // larger rest for the same T2, so none of them fits either.
+            if (T2 == 255) {
+                return std::nullopt;
+            }
+            continue;
         }
         const std::int64_t T3 = std::min<std::int64_t>(255, tail / 3);
         return MakeSet(T1, T2, T3, 0, tail - 3 * T3);
@@ -105,7 +110,8 @@ std::optional<TTimingSet> SearchLcdTiming(std::uint32_t target) {
     // smallest T3 that leaves a reachable tail wins, and the tail fixes T4 and Z.
     const std::int64_t low = std::int64_t{target} - 5 - kLcdTailMax;  // least T3*Q
     const std::int64_t high = std::int64_t{target} - 5 - kLcdTailMin; // greatest T3*Q
-    if (high < 1) {
+    // Beyond the largest count no candidate reaches the target, whatever the start.
+    if (high < 1 || target > LcdCount(255, 255, 255, 255, 8)) {
         return std::nullopt;
     }
     for (int T1 = LcdStartT1(target); T1 >= 1; --T1) {

@@ -8,12 +8,14 @@ CADRIMO_PACKAGES=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-qpa-plugins fonts-liberation
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-    gputils locales libfmt-dev libfast-float-dev
+    gputils locales librsvg2-bin bash-completion libfmt-dev libfast-float-dev
 )
+# Packages for building the Debian package (dpkg-shlibdeps) and for its test.
+CADRIMO_PACKAGE_PACKAGES=(dpkg-dev)
+CADRIMO_PACKAGE_TEST_PACKAGES=(lintian appstream desktop-file-utils man-db)
 # Packages for the browser edition and its tests (npm comes with Debian's nodejs; the
 # emscripten package brings its own clang and the libc++ it builds against).
 CADRIMO_WEB_PACKAGES=(emscripten nodejs node-acorn node-jszip esbuild chromium)
-
 # Packages for the fuzzer (the sanitizer build uses g++ and its own runtimes).
 CADRIMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,76 @@ TEST_F(CalcCli, FieldTextsArriveAsTheyStand) {
         CADRIMO_CALC_PATH, {"--xtal", "10", "--expected", "", "--observed", "5"}, empty.path());
     EXPECT_EQ(ratio.exitCode, 1);
     EXPECT_EQ(ratio.out, RatioNotice("10") + "\n");
+}
+
+// "--name=VALUE" gives VALUE whatever it is, exactly as "--name VALUE" does; it never takes the
+// next argument instead.
+TEST_F(CalcCli, EveryEqualsFormGivesItsValueAsGiven) {
+    using Args = std::vector<std::string>;
+    const struct {
+        Args equals;
+        Args separate;
+        std::string out; // "" where only the two forms' agreement is checked
+    } cases[] = {
+        {{"--xtal=", "--if=5"}, {"--xtal", "", "--if=5"}, "Xtal frequency cant be empty!\n"},
+        {{"--if=5", "--xtal="}, {"--if", "5", "--xtal", ""}, "Xtal frequency cant be empty!\n"},
+        {{"--predivider=", "--xtal=5"},
+         {"--predivider", "", "--xtal", "5"},
+         "Predivision factor cant be empty!\n"},
+        {{"--xtal=-10"},
+         {"--xtal", "-10"},
+         "T1=161 T2=175 T3=49 Z=1\n" + kNoticeLedCompleted + "\n"},
+        {{"--xtal=--if=5"}, {"--xtal", "--if=5"}, ""},
+        {{"--xtal= 5 MHz", "--if="}, {"--xtal", " 5 MHz", "--if", ""}, ""},
+        {{"--expected=", "--observed=5"},
+         {"--expected", "", "--observed", "5"},
+         RatioNotice("10") + "\n"},
+    };
+    for (const auto& c : cases) {
+        const TTempDir a;
+        const TTempDir b;
+        const TProcessResult equals = RunProcess(CADRIMO_CALC_PATH, c.equals, a.path());
+        const TProcessResult separate = RunProcess(CADRIMO_CALC_PATH, c.separate, b.path());
+        const std::string name = c.equals.front();
+        EXPECT_EQ(equals.out, separate.out) << name;
+        EXPECT_EQ(equals.err, separate.err) << name;
+        EXPECT_EQ(equals.exitCode, separate.exitCode) << name;
+        EXPECT_EQ(a.Files(), b.Files()) << name;
+        if (!c.out.empty()) {
+            EXPECT_EQ(equals.out, c.out) << name;
+        }
+    }
+    // "--xtal=--if=5" is the crystal text "--if=5" (5 MHz), not an IF of 5 with a crystal of 10.
+    const TProcessResult five = Calc({"--xtal=--if=5"});
+    EXPECT_EQ(five.out, Calc({"--xtal", "5"}).out);
+    EXPECT_EQ(dir.Read("iftable.inc").substr(0, 17), "; IF: 10.000000\r\n");
+}
+
+// Output that does not arrive is a failure, whatever was asked for.
+TEST_F(CalcCli, AStandardOutputThatFailsExitsWithTwo) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"--list"}, {"--help"}, {"--version"}}) {
+        const TTempDir d;
+        std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" >/dev/full", CADRIMO_CALC_PATH};
+        shell.insert(shell.end(), args.begin(), args.end());
+        const TProcessResult r = RunProcess("/bin/sh", shell, d.path());
+        const std::string name = args.empty() ? "a run" : args.front();
+        EXPECT_EQ(r.exitCode, 2) << name;
+        EXPECT_TRUE(r.err.starts_with("cadrimo-calc: error: standard output: ")) << name << r.err;
+    }
+}
+
+// A file-size limit is an error of the write, not the end of the process, and the old file stays.
+// The limit applies to the files the child's output goes to as well: it reports through a pipe.
+TEST_F(CalcCli, AFileSizeLimitIsAnErrorThatNamesTheFile) {
+    dir.Write("iftable.inc", "old\r\n");
+    const TProcessResult r = RunProcess(
+        "/bin/sh",
+        {"-c", "(ulimit -f 0 && \"$0\"; echo \"exit $?\") 2>&1 | cat", CADRIMO_CALC_PATH},
+        dir.path());
+    EXPECT_TRUE(r.out.starts_with("cadrimo-calc: error: iftable.inc: ")) << r.out;
+    EXPECT_TRUE(r.out.ends_with("exit 2\n")) << r.out;
+    EXPECT_EQ(dir.Files(), (std::map<std::string, std::string>{{"iftable.inc", "old\r\n"}}));
 }
 
 TEST_F(CalcCli, PredividerDefaultsToTheRowsAndCanBeGiven) {

@@ -47,7 +47,8 @@ TEST_F(FileFaults, AReadOnlyIncludeFileIsLeftAloneAndEarlierFilesStay) {
             RunCalculation(TCalcRequest{}, w, d.path());
             ADD_FAILURE() << name << ": the run succeeded";
         } catch (const TCalcError& e) {
-            EXPECT_STREQ(e.what(), "File access denied") << name;
+            EXPECT_EQ(e.Text(), "File access denied") << name;
+            EXPECT_EQ(e.File(), (d.path() / name).string());
         }
         EXPECT_EQ(w.busyDepth, 0);
         const auto after = d.Files();

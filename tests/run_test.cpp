@@ -411,5 +411,85 @@ TEST_F(RunTest, LargeLcdTargetsDoNotHangTheCoarseScan) {
     EXPECT_EQ(window.notices, (Calls{kNoticeLcdNotFound}));
 }
 
+// Front ends decide from what the run reports, not from the notices' texts.
+TEST(RunOutcome, TellsEachBandAndEveryFileWritten) {
+    using Bands = std::vector<TBandResult>;
+    using Files = std::vector<std::string>;
+    constexpr auto kSolved = TBandResult::Solved;
+    constexpr auto kNotFound = TBandResult::NotFound;
+    const struct {
+        const char* name;
+        TCalcRequest request;
+        bool inputNotice;
+        Bands bands;
+        Files files;
+        bool solved;
+    } cases[] = {
+        {"All LED",
+         Defaults(0),
+         false,
+         {kSolved},
+         {"iftable.inc", "t1234led.inc", "z4led.inc"},
+         true},
+        {"two bands",
+         Defaults(1),
+         false,
+         {kSolved, kSolved},
+         {"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc"},
+         true},
+        {"8 digit LED", Defaults(4), false, {kNotFound}, {"iftable.inc"}, false},
+        {"All LCD",
+         Defaults(9),
+         false,
+         {kSolved},
+         {"iftable.inc", "t1234lcd.inc", "z4lcd.inc"},
+         true},
+        {"no crystal",
+         [] {
+             auto r = Defaults(0);
+             r.xtalText = "";
+             return r;
+         }(),
+         true,
+         {},
+         {},
+         false},
+        {"ratio",
+         [] {
+             auto r = Defaults(0);
+             r.expectedText = "";
+             return r;
+         }(),
+         true,
+         {},
+         {"iftable.inc"},
+         false},
+        {"second band not found",
+         [] {
+             auto r = Defaults(1);
+             r.xtalText = "12"; // the second band's target is beyond its largest count
+             return r;
+         }(),
+         false,
+         {kSolved, kNotFound},
+         {"iftable.inc", "t1234led.inc", "z4led.inc"},
+         false},
+    };
+    for (const auto& c : cases) {
+        const TTempDir d;
+        TRecordingWindow w;
+        const TRunOutcome outcome = RunCalculation(c.request, w, d.path());
+        EXPECT_EQ(outcome.endedOnInputNotice, c.inputNotice) << c.name;
+        EXPECT_EQ(outcome.bands, c.bands) << c.name;
+        EXPECT_EQ(outcome.AllBandsSolved(), c.solved) << c.name;
+        std::vector<std::filesystem::path> expected;
+        for (const std::string& file : c.files) {
+            expected.push_back(d.path() / file);
+        }
+        EXPECT_EQ(outcome.filesWritten, expected) << c.name;
+        EXPECT_EQ(w.written, expected) << c.name; // told as each was written
+    }
+}
+
 } // namespace
 } // namespace cadrimo

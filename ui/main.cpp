@@ -1,4 +1,5 @@
 #include "output/text_file.h"
+#include "ui/app_icon.h"
 #include "ui/display_check.h"
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     guard.Release();
     QApplication::setApplicationName("cadrimo");
     QGuiApplication::setDesktopFileName("cadrimo");
+    QApplication::setWindowIcon(ApplicationIcon());
 
     TMessageBoxPresenter presenter;
     Tform1 Form1(presenter);

@@ -1,6 +1,9 @@
 #include "literal_search.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace cadrimo::literal {
 
@@ -113,27 +116,68 @@ TLiteralResult SearchSecondBand(std::uint32_t target, const TSecondBand& band) {
     return SearchLed(target, SecondBandCoefficients(band));
 }
 
-TLiteralResult SearchLcd(std::uint32_t target, std::uint64_t limit) {
-    const int start = LcdStart(target);
-    for (Count T1 = U(start); T1 >= 1; --T1) {
-        const std::uint64_t before = (U(start) - T1) * kPerT1Lcd;
-        if (before + kPerT1Lcd > limit) {
-            return {std::nullopt, start, before, false};
-        }
-        for (Count T2 = 1; T2 <= 255; ++T2) {
-            for (Count T3 = 1; T3 <= 255; ++T3) {
-                for (Count T4 = 1; T4 <= 255; ++T4) {
-                    for (Count Z = 0; Z <= 8; ++Z) {
-                        if (Lcd(T1, T2, T3, T4, Z) == target) {
-                            const std::uint64_t visited = before + (T2 - 1) * kPerT2Lcd +
-                                                          (T3 - 1) * kPerT3Lcd + (T4 - 1) * kPerT4 +
-                                                          Z + 1;
-                            return {MakeSet(T1, T2, T3, T4, Z), start, visited};
-                        }
+namespace {
+
+// The first match within one T1 of the LCD loop, and the candidates visited up to it.
+struct TSliceMatch {
+    TTimingSet set;
+    std::uint64_t visited;
+};
+
+std::optional<TSliceMatch> SearchLcdSlice(std::uint32_t target, Count T1) {
+    for (Count T2 = 1; T2 <= 255; ++T2) {
+        for (Count T3 = 1; T3 <= 255; ++T3) {
+            for (Count T4 = 1; T4 <= 255; ++T4) {
+                for (Count Z = 0; Z <= 8; ++Z) {
+                    if (Lcd(T1, T2, T3, T4, Z) == target) {
+                        const std::uint64_t visited =
+                            (T2 - 1) * kPerT2Lcd + (T3 - 1) * kPerT3Lcd + (T4 - 1) * kPerT4 + Z + 1;
+                        return TSliceMatch{MakeSet(T1, T2, T3, T4, Z), visited};
                     }
                 }
             }
         }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TLiteralResult SearchLcd(std::uint32_t target, std::uint64_t limit, unsigned threads) {
+    const int start = LcdStart(target);
+    // The slices the limit allows: T1 from the start down to `last`.
+    const Count allowed = static_cast<Count>(std::min<std::uint64_t>(limit / kPerT1Lcd, U(start)));
+    const Count last = U(start) - allowed + 1;
+
+    // The T1 are handed out from the start down, so once a slice has a match every higher T1
+    // has been taken: slices below the best match so far need not run.
+    std::atomic<int> next{start};
+    std::atomic<int> best{0};
+    std::vector<std::optional<TSliceMatch>> matches(U(start) + 1);
+    const auto work = [&] {
+        for (int T1 = next--; T1 >= static_cast<int>(last) && T1 > best; T1 = next--) {
+            matches[U(T1)] = SearchLcdSlice(target, U(T1));
+            if (matches[U(T1)]) {
+                int seen = best;
+                while (T1 > seen && !best.compare_exchange_weak(seen, T1)) {
+                }
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        for (unsigned k = 1; k < std::max(threads, 1u); ++k) {
+            pool.emplace_back(work);
+        }
+        work();
+    }
+
+    if (const Count T1 = U(best); T1 != 0) {
+        const std::uint64_t before = (U(start) - T1) * kPerT1Lcd;
+        return {matches[T1]->set, start, before + matches[T1]->visited};
+    }
+    if (last > 1) {
+        return {std::nullopt, start, allowed * kPerT1Lcd, false};
     }
     return {std::nullopt, start, LcdCandidatesFrom(start)};
 }

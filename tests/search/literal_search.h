@@ -42,8 +42,11 @@ TLiteralResult SearchLed(std::uint32_t target, const TLedFormula& f);
 TLiteralResult SearchFirstBand(std::uint32_t target, const TProjectInfo& row);
 TLiteralResult SearchSecondBand(std::uint32_t target, const TSecondBand& band);
 // T1 from the start down to 1, then T2, T3, T4 from 1 up to 255 and Z from 0 to 8. With a limit
-// the search gives up before a T1 that would take it past that many candidates.
-TLiteralResult SearchLcd(std::uint32_t target, std::uint64_t limit = kNoLimit);
+// the search gives up before a T1 that would take it past that many candidates. With more than
+// one thread the T1 are shared out; the first match is the one in the highest T1 that has one,
+// so the result is the same.
+TLiteralResult SearchLcd(std::uint32_t target, std::uint64_t limit = kNoLimit,
+                         unsigned threads = 1);
 
 // Candidates a search that finds nothing visits from the given start.
 std::uint64_t LedCandidatesFrom(int start);

@@ -33,6 +33,8 @@ inline void PrintTo(const TTimingSet& s, std::ostream* os) {
 namespace {
 
 constexpr std::uint32_t kMaxTarget = std::numeric_limits<std::uint32_t>::max();
+// The threads the build gives each multi-threaded test (ctest reserves as many cores for it).
+constexpr unsigned kThreads = CADRIMO_TEST_THREADS;
 
 std::string Describe(const std::optional<TTimingSet>& set) {
     if (!set) {
@@ -175,8 +177,8 @@ struct TOutcome {
     literal::TLiteralResult literal;
 };
 
-// Runs both searches for every target, the targets shared out over all cores: the literal
-// searches take up to seconds each.
+// Runs both searches for every target, the targets shared out over the test's threads: the
+// literal searches take up to seconds each.
 std::vector<TOutcome> RunBoth(const TSearchUnderTest& search,
                               const std::vector<std::uint32_t>& targets, std::uint64_t lcdLimit) {
     std::vector<TOutcome> outcomes(targets.size());
@@ -190,8 +192,8 @@ std::vector<TOutcome> RunBoth(const TSearchUnderTest& search,
             o.literal = search.Literal(o.target, lcdLimit);
         }
     };
-    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
-                                                        std::max<std::size_t>(targets.size(), 1));
+    const std::size_t threads =
+        std::clamp<std::size_t>(kThreads, 1, std::max<std::size_t>(targets.size(), 1));
     {
         std::vector<std::jthread> pool;
         for (std::size_t k = 1; k < threads; ++k) {
@@ -333,15 +335,38 @@ INSTANTIATE_TEST_SUITE_P(AllFormulas, SearchEquivalence, ::testing::ValuesIn(kFo
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Beyond the largest LCD count the literal search tries every candidate of T1 = 255 down to 1
-// (about 3.8e10, tens of seconds) before it gives up.
+// (about 3.8e10, seconds even when shared out over the test's threads) before it gives up.
 TEST(LcdSearchEquivalence, AboveTheLargestCountAfterTheFullEnumeration) {
     const TSearchUnderTest search({"AllLcd", TBand::Lcd, kAllLcd});
     const std::uint32_t target = search.Count(search.Largest()) + 1;
-    const literal::TLiteralResult literal = search.Literal(target);
+    const literal::TLiteralResult literal = literal::SearchLcd(target, literal::kNoLimit, kThreads);
     EXPECT_EQ(literal.start, 255);
+    EXPECT_EQ(literal.visited, literal::LcdCandidatesFrom(255));
     EXPECT_EQ(literal.set, std::nullopt);
     EXPECT_EQ(search.FastStart(target), literal.start);
     EXPECT_EQ(search.Fast(target), literal.set);
+}
+
+// The literal LCD search shared out over threads is the same search: same first match, start,
+// candidates visited, and the same stop at a limit.
+TEST(LcdSearchEquivalence, ThreadsGiveTheSameResult) {
+    const struct {
+        std::uint32_t target;
+        std::uint64_t limit;
+    } cases[] = {
+        {250000, literal::kNoLimit},         // match in the first slice
+        {848645, literal::kNoLimit},         // starts at 21: the match lies some slices down
+        {1199999, literal::kNoLimit},        //
+        {30, literal::LcdCandidatesFrom(2)}, // below the smallest count: stops at the limit
+    };
+    for (const auto& c : cases) {
+        const literal::TLiteralResult one = literal::SearchLcd(c.target, c.limit, 1);
+        const literal::TLiteralResult many = literal::SearchLcd(c.target, c.limit, kThreads);
+        EXPECT_EQ(many.set, one.set) << c.target;
+        EXPECT_EQ(many.start, one.start) << c.target;
+        EXPECT_EQ(many.visited, one.visited) << c.target;
+        EXPECT_EQ(many.finished, one.finished) << c.target;
+    }
 }
 
 struct TStartCase {
@@ -444,6 +469,15 @@ TEST(WorkedResultDetail, AllLedStartsAt161AndPrefersTheLargerT2) {
 TEST(WorkedResultDetail, AllLcdStartsAt11) {
     EXPECT_EQ(LcdStartT1(250000), 11);
     EXPECT_EQ(literal::LcdStart(250000), 11);
+}
+
+// Rows without the loop a search is for answer "not found" rather than dividing by their zeros.
+TEST(SearchOnTheWrongRow, FindsNothing) {
+    for (const std::uint32_t target : {0u, 250000u, 4294967295u}) {
+        EXPECT_EQ(SearchLedTiming(target, *FindProject(kAllLcd)), std::nullopt) << target;
+        EXPECT_EQ(SearchLedTiming(target, *FindProject(kLcdN)), std::nullopt) << target;
+        EXPECT_EQ(SearchSecondBandTiming(target, *FindProject(kAllLed)), std::nullopt) << target;
+    }
 }
 
 } // namespace

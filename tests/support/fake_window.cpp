@@ -36,4 +36,8 @@ void TRecordingWindow::ShowNotice(const std::string& text) {
     notices.push_back(text);
 }
 
+void TRecordingWindow::FileWritten(const std::filesystem::path& path) {
+    written.push_back(path);
+}
+
 } // namespace cadrimo::testing

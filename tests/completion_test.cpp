@@ -1,0 +1,117 @@
+// The bash completion of cadrimo-calc, driven the way bash drives it: the line, the words as
+// bash splits them (at blanks, '=' and ':'), and the replies it would insert.
+
+#include "calc/project_table.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace cadrimo {
+namespace {
+
+using testing::RunProcess;
+using testing::TProcessResult;
+using testing::TTempDir;
+
+const char* const kBashCompletion = "/usr/share/bash-completion/bash_completion";
+
+// $1 the completion, $2 cadrimo-calc, $3 the line after the command, then the words after the
+// command; the last word is the one being completed. Prints one reply a line.
+const char* const kHarness = R"(
+source /usr/share/bash-completion/bash_completion
+source "$1"
+calc=$2
+COMP_LINE="$calc $3"
+COMP_POINT=${#COMP_LINE}
+shift 3
+COMP_WORDS=("$calc" "$@")
+COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ))
+COMPREPLY=()
+_cadrimo_calc "$calc" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+printf '%s\n' "${COMPREPLY[@]}"
+)";
+
+std::vector<std::string> Complete(const std::string& line, const std::vector<std::string>& words) {
+    std::vector<std::string> args{
+        "-c", kHarness, "bash", CADRIMO_COMPLETION_PATH, CADRIMO_CALC_PATH, line};
+    args.insert(args.end(), words.begin(), words.end());
+    const TTempDir cwd;
+    const TProcessResult r = RunProcess("/bin/bash", args, cwd.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> replies;
+    std::istringstream lines(r.out);
+    for (std::string reply; std::getline(lines, reply);) {
+        if (!reply.empty()) {
+            replies.push_back(reply);
+        }
+    }
+    return replies;
+}
+
+// A name as bash inserts it outside quotes: blanks escaped.
+std::string Escaped(std::string_view name) {
+    std::string escaped;
+    for (char c : name) {
+        if (c == ' ') {
+            escaped += '\\';
+        }
+        escaped += c;
+    }
+    return escaped;
+}
+
+class CalcCompletion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(kBashCompletion)) {
+            GTEST_SKIP() << kBashCompletion << " is missing (Debian package bash-completion)";
+        }
+    }
+};
+
+TEST_F(CalcCompletion, ProjectOffersEveryShortNameOfTheTable) {
+    std::vector<std::string> names;
+    for (const TProjectInfo& row : ProjectTable()) {
+        names.push_back(Escaped(row.shortName));
+    }
+    EXPECT_EQ(Complete("--project ", {"--project", ""}), names);
+}
+
+TEST_F(CalcCompletion, ProjectNamesWithBlanksColonsAndEqualsSigns) {
+    using V = std::vector<std::string>;
+    const struct {
+        const char* line;
+        V words;
+        V replies;
+    } cases[] = {
+        {"--project All\\ L", {"--project", "All\\ L"}, {"All\\ LED", "All\\ LCD"}},
+        {"--project \"All L", {"--project", "\"All L"}, {"All LED", "All LCD"}},
+        {"--project 8", {"--project", "8"}, {"8\\ digit\\ LED"}},
+        // bash replaces only the text after the last colon.
+        {"--project LED:", {"--project", "LED", ":", ""}, {"N"}},
+        {"--project=LED:", {"--project", "=", "LED", ":", ""}, {"N"}},
+        {"--project LC", {"--project", "LC"}, {"LCD:N"}},
+        {"--project=VHF_UHF/1", {"--project", "=", "VHF_UHF/1"}, {"VHF_UHF/128"}},
+        {"--project X", {"--project", "X"}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Complete(c.line, c.words), c.replies) << c.line;
+    }
+}
+
+TEST_F(CalcCompletion, OptionsComeFromTheProgramsHelp) {
+    EXPECT_EQ(Complete("--exp", {"--exp"}),
+              (std::vector<std::string>{"--expected", "--expected-uhf"}));
+    EXPECT_EQ(Complete("--d", {"--d"}), std::vector<std::string>{"--dir"});
+    // No positional arguments: a bare word gets nothing.
+    EXPECT_EQ(Complete("x", {"x"}), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace cadrimo

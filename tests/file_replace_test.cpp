@@ -1,0 +1,307 @@
+// Include files are replaced whole or not at all, whatever stands in their place and however the
+// write ends.
+#include "calc/calc_error.h"
+#include "calc/calculation_run.h"
+#include "output/directory_lock.h"
+#include "output/text_file.h"
+#include "support/child.h"
+#include "support/fake_window.h"
+#include "support/file_faults.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace cadrimo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunInChild;
+using testing::TChildResult;
+using testing::TRecordingWindow;
+using testing::TTempDir;
+
+const std::vector<std::string> kLines{"; IF: 10.000000", "           retlw      00Fh"};
+const std::string kBytes = "; IF: 10.000000\r\n           retlw      00Fh\r\n";
+
+// Every name in `dir`, hidden ones included.
+std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The text of the error `body` throws, "" when it throws none.
+std::string ErrorOf(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const TCalcError& e) {
+        return e.Text();
+    }
+    return "";
+}
+
+TEST(ReplaceFile, KeepsTheOldModeAndGivesNewFilesTheUmasksMode) {
+    const TTempDir dir;
+    dir.Write("old.inc", "old\r\n");
+    fs::permissions(dir.path() / "old.inc", fs::perms(0604));
+    const mode_t saved = ::umask(027);
+    WriteTextFile(dir.path() / "old.inc", kLines);
+    WriteTextFile(dir.path() / "new.inc", kLines);
+    ::umask(saved);
+    EXPECT_EQ(fs::status(dir.path() / "old.inc").permissions(), fs::perms(0604));
+    EXPECT_EQ(fs::status(dir.path() / "new.inc").permissions(), fs::perms(0640));
+    EXPECT_EQ(dir.Read("old.inc"), kBytes);
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"new.inc", "old.inc"}));
+}
+
+TEST(ReplaceFile, WhatIsNotARegularFileIsRefusedAtOnceAndLeftAsItIs) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::string text;
+        fs::file_type type;
+    } cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "Not a regular file", fs::file_type::fifo},
+        {"socket",
+         [](const fs::path& p) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strncpy(address.sun_path, p.c_str(), sizeof address.sun_path - 1);
+             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         },
+         "Not a regular file", fs::file_type::socket},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory",
+         fs::file_type::directory},
+    };
+    for (const auto& c : cases) {
+        const TTempDir dir;
+        const fs::path file = dir.path() / "iftable.inc";
+        c.make(file);
+        // A FIFO opened for writing would wait for a reader: the child must not hang.
+        const TChildResult child = RunInChild(
+            [&] {
+                try {
+                    WriteTextFile(file, kLines);
+                } catch (const TCalcError& e) {
+                    return e.Text() == c.text && e.File() == file.string() ? 0 : 1;
+                }
+                return 2;
+            },
+            std::chrono::seconds(5));
+        EXPECT_FALSE(child.timedOut) << c.what;
+        EXPECT_EQ(child.exitCode, 0) << c.what;
+        EXPECT_EQ(fs::symlink_status(file).type(), c.type) << c.what;
+        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"iftable.inc"}) << c.what;
+    }
+}
+
+TEST(ReplaceFile, ALinkStaysALinkAndTheFileItPointsToIsReplaced) {
+    const TTempDir firmware;
+    const TTempDir run;
+    firmware.Write("delay.inc", "old\r\n");
+    const fs::path target = firmware.path() / "delay.inc";
+    fs::create_symlink(target, run.path() / "z4led.inc");
+    WriteTextFile(run.path() / "z4led.inc", kLines);
+    EXPECT_TRUE(fs::is_symlink(run.path() / "z4led.inc"));
+    EXPECT_EQ(fs::read_symlink(run.path() / "z4led.inc"), target);
+    EXPECT_EQ(firmware.Read("delay.inc"), kBytes);
+    EXPECT_EQ(Names(firmware.path()), std::vector<std::string>{"delay.inc"});
+    EXPECT_EQ(Names(run.path()), std::vector<std::string>{"z4led.inc"});
+}
+
+TEST(ReplaceFile, ADanglingLinkCreatesTheFileWhereItPoints) {
+    const TTempDir dir;
+    fs::create_directory(dir.path() / "sub");
+    fs::create_symlink("sub/made.inc", dir.path() / "iftable.inc");
+    WriteTextFile(dir.path() / "iftable.inc", kLines);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "iftable.inc"));
+    EXPECT_EQ(testing::ReadFileBytes(dir.path() / "sub" / "made.inc"), kBytes);
+}
+
+TEST(ReplaceFile, AFolderThatTakesNoNewFilesStillLetsItsWritableFilesBeWritten) {
+    const TTempDir dir;
+    dir.Write("iftable.inc", "old\r\n");
+    const auto inode = [&] {
+        struct stat st {};
+        ::stat((dir.path() / "iftable.inc").c_str(), &st);
+        return st.st_ino;
+    };
+    const ino_t before = inode();
+    const testing::TWriteProtect protect(dir.path());
+    if (!protect.Active()) {
+        GTEST_SKIP() << "cannot make a folder refuse new files: " << protect.Why();
+    }
+    WriteTextFile(dir.path() / "iftable.inc", kLines);
+    EXPECT_EQ(dir.Read("iftable.inc"), kBytes);
+    EXPECT_EQ(inode(), before); // written in place, not replaced
+    // Without a file to write, the folder's refusal is the error.
+    EXPECT_EQ(ErrorOf([&] { WriteTextFile(dir.path() / "t1234led.inc", kLines); }),
+              "File access denied");
+}
+
+// A run killed in the middle of writing (here by a file-size limit with its signal's default
+// action) leaves the old file and at worst a hidden temporary, which the next run clears.
+TEST(ReplaceFile, AKillInTheMiddleOfAWriteLeavesTheOldBytes) {
+    const TTempDir dir;
+    dir.Write("iftable.inc", "old\r\n");
+    const TChildResult killed = RunInChild([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{20, 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        TRecordingWindow window;
+        RunCalculation(TCalcRequest{}, window, dir.path());
+        return 0;
+    });
+    EXPECT_EQ(killed.signal, SIGXFSZ);
+    EXPECT_EQ(dir.Read("iftable.inc"), "old\r\n");
+    const std::vector<std::string> left = Names(dir.path());
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(IsTemporaryNameOf(left.front(), "iftable.inc")) << left.front();
+
+    TRecordingWindow window;
+    RunCalculation(TCalcRequest{}, window, dir.path());
+    EXPECT_EQ(Names(dir.path()),
+              (std::vector<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc"}));
+    EXPECT_TRUE(dir.Read("iftable.inc").starts_with("; IF: 10.000000\r\n"));
+}
+
+TEST(ReplaceFile, AFileSizeLimitIsAnErrorThatKeepsTheOldFile) {
+    const TTempDir dir;
+    dir.Write("iftable.inc", "old\r\n");
+    const TChildResult child = RunInChild([&] {
+        TreatFileSizeLimitAsError();
+        const rlimit limit{20, 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return ErrorOf([&] { WriteTextFile(dir.path() / "iftable.inc", kLines); }) ==
+                       std::strerror(EFBIG)
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(child.exitCode, 0);
+    EXPECT_EQ(dir.Read("iftable.inc"), "old\r\n");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"iftable.inc"});
+}
+
+// A small file system that fills up in the middle of a run.
+class FullDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        }
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) {
+            ::umount2(dir.path().c_str(), MNT_DETACH);
+        }
+    }
+
+    // Fills the file system but for `pages` pages.
+    void FillLeaving(int pages) {
+        const int fd = ::open((dir.path() / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string page(4096, 'x');
+        off_t size = 0;
+        for (ssize_t n; (n = ::write(fd, page.data(), page.size())) > 0;) {
+            size += n;
+        }
+        ASSERT_EQ(::ftruncate(fd, size - pages * 4096), 0);
+        ::close(fd);
+    }
+
+    TTempDir dir;
+    bool mounted = false;
+};
+
+TEST_F(FullDisk, TheFileThatDoesNotFitLeavesTheOldFilesAndNoTemporary) {
+    dir.Write("t1234led.inc", "old T\r\n");
+    dir.Write("z4led.inc", "old Z\r\n");
+    // One page left: the new IF table takes it, the timing file finds none.
+    FillLeaving(1);
+    TRecordingWindow window;
+    try {
+        RunCalculation(TCalcRequest{}, window, dir.path());
+        ADD_FAILURE() << "the run succeeded";
+    } catch (const TCalcError& e) {
+        EXPECT_EQ(e.Text(), std::strerror(ENOSPC));
+        EXPECT_EQ(e.File(), (dir.path() / "t1234led.inc").string());
+    }
+    EXPECT_TRUE(dir.Read("iftable.inc").starts_with("; IF: 10.000000\r\n"));
+    EXPECT_EQ(dir.Read("t1234led.inc"), "old T\r\n");
+    EXPECT_EQ(dir.Read("z4led.inc"), "old Z\r\n");
+    EXPECT_EQ(Names(dir.path()),
+              (std::vector<std::string>{"filler", "iftable.inc", "t1234led.inc", "z4led.inc"}));
+}
+
+// Records whether the run's folder was locked at each write and at each notice.
+class TLockProbe final : public TRecordingWindow {
+public:
+    explicit TLockProbe(fs::path dir) : dir_(std::move(dir)) {}
+
+    void ShowNotice(const std::string& text) override {
+        TRecordingWindow::ShowNotice(text);
+        seen.push_back(std::string("notice ") + (Locked() ? "locked" : "free"));
+    }
+    void FileWritten(const fs::path& path) override {
+        TRecordingWindow::FileWritten(path);
+        seen.push_back(path.filename().string() + (Locked() ? " locked" : " free"));
+    }
+
+    std::vector<std::string> seen;
+
+private:
+    bool Locked() const {
+        TDirectoryLock probe;
+        return !probe.TryAcquire(dir_);
+    }
+    fs::path dir_;
+};
+
+TEST(FolderLock, HeldOverTheWritesAndOverTheNoticesOnlyWhenTheRunSaysSo) {
+    TCalcRequest twoBand;
+    twoBand.projectIndex = 1;
+    using Seen = std::vector<std::string>;
+    const struct {
+        TFolderLocking locking;
+        Seen seen;
+    } cases[] = {
+        {TFolderLocking::WholeRun,
+         {"iftable.inc locked", "t1234led.inc locked", "z4led.inc locked", "notice locked",
+          "t123uled.inc locked", "notice locked"}},
+        {TFolderLocking::BetweenNotices,
+         {"iftable.inc locked", "t1234led.inc locked", "z4led.inc locked", "notice free",
+          "t123uled.inc locked", "notice free"}},
+    };
+    for (const auto& c : cases) {
+        const TTempDir dir;
+        TLockProbe window(dir.path());
+        RunCalculation(twoBand, window, dir.path(), c.locking);
+        EXPECT_EQ(window.seen, c.seen);
+        // Nothing is left locked once the run is over.
+        TDirectoryLock after;
+        EXPECT_TRUE(after.TryAcquire(dir.path()));
+    }
+}
+
+} // namespace
+} // namespace cadrimo
