@@ -79,8 +79,8 @@ export async function selectProject(page, index) {
 }
 
 // Clicks Calculate and closes every dialog the run shows, in order, until the run has ended.
-// Gives what the dialogs said: { kind: 'notice' | 'error', text, info, fields }, the fields
-// being the result fields while the dialog was open.
+// Gives what the dialogs said: { kind: 'notice' | 'error', text, info, state, busy, fields },
+// the page's state, busy cursor and result fields being those while the dialog was open.
 export async function calculate(page, { whileOpen } = {}) {
     const seen = [];
     await page.click('#btnCalculate');
@@ -101,6 +101,7 @@ export async function calculate(page, { whileOpen } = {}) {
             text: document.getElementById(`${id}Text`).textContent,
             info: id === 'notice' ? document.getElementById('noticeInfo').textContent : '',
             state: document.body.dataset.state,
+            busy: document.body.classList.contains('busy'),
         }), what);
         entry.fields = await fieldValues(page, ['ledtT1', 'ledtT2', 'ledtT3', 'ledtT4', 'ledtZ']);
         seen.push(entry);

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { artifacts, launch, openPage, pressAccessKey } from './browser.mjs';
+import { artifacts, calculate, launch, openPage, pressAccessKey } from './browser.mjs';
 
 const source = (path) => readFileSync(new URL(`../../${path}`, import.meta.url), 'utf8');
 
@@ -128,10 +128,14 @@ describe('the window on the page', { timeout: 120000 }, () => {
         assert.deepEqual(focused, order);
     });
 
-    test('looks like the window (screenshot in the build tree)', async () => {
-        const path = join(artifacts, 'cadrimo-page.png');
-        await page.screenshot({ path });
-        assert.ok(readFileSync(path).length > 1000, path);
+    test('looks like the window (screenshots in the build tree)', async () => {
+        const notice = join(artifacts, 'cadrimo-page-notice.png');
+        const result = join(artifacts, 'cadrimo-page.png');
+        await calculate(page, { whileOpen: (p) => p.screenshot({ path: notice }) });
+        await page.screenshot({ path: result });
+        for (const path of [notice, result]) {
+            assert.ok(readFileSync(path).length > 1000, path);
+        }
     });
 
     test('Alt+C calculates and Alt+O closes a window the page may close', async () => {

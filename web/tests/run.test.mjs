@@ -33,9 +33,11 @@ describe('a run through the page', { timeout: 120000 }, () => {
             text: kLedDone,
             info: 'Written to this page: iftable.inc, t1234led.inc, z4led.inc',
             state: 'running',
+            busy: true,
             fields: fields('161', '175', '49', '', '1'),
         }]);
-        assert.equal(await page.evaluate(() => document.body.dataset.state), 'idle');
+        assert.deepEqual(await page.evaluate(() => [document.body.dataset.state,
+            document.body.classList.contains('busy')]), ['idle', false]);
         assert.deepEqual(page.errors, []);
         // Self-contained: nothing but the page itself and what it made in memory.
         assert.deepEqual(page.requests.filter((url) => !/^(data|blob):/.test(url)),
@@ -116,8 +118,10 @@ describe('a run through the page', { timeout: 120000 }, () => {
             const page = await openPage(shared.browser, { locale: c.locale });
             await setFields(page, c.set);
             const dialogs = await calculate(page);
-            assert.deepEqual(dialogs.map(({ kind, text, state }) => ({ kind, text, state })),
-                [{ kind: c.kind, text: c.text, state: 'running' }], JSON.stringify(c));
+            // The error box comes after the run has ended: its busy cursor is gone.
+            assert.deepEqual(dialogs.map(({ kind, text, state, busy }) => ({ kind, text, state, busy })),
+                [{ kind: c.kind, text: c.text, state: 'running', busy: c.kind === 'notice' }],
+                JSON.stringify(c));
             assert.deepEqual(await fieldValues(page, ['ledtT1', 'ledtZ']),
                 { ledtT1: '', ledtZ: '' });
             await page.context().close();
