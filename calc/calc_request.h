@@ -4,7 +4,8 @@
 
 namespace cadrimo {
 
-// The field texts and selected project of one Calculate, as the window holds them.
+// The field texts and selected project of one Calculate, as the window holds them. The texts are
+// UTF-8; notices and errors quote them byte for byte.
 struct TCalcRequest {
     std::string xtalText = "10";           // edtXtal
     std::string ifText = "10";             // edtIF

@@ -1,6 +1,7 @@
 #include "calc/number_text.h"
 
 #include "calc/calc_error.h"
+#include "calc/character_count.h"
 
 #include <charconv>
 #include <cstddef>
@@ -33,7 +34,7 @@ double DecimalToDouble(std::string_view digits) {
 } // namespace
 
 std::string CleanNumberText(std::string_view text) {
-    if (text.size() > kMaxFieldLength) {
+    if (CharacterCount(text) > kMaxFieldLength) {
         throw TCalcError(kRangeCheckError);
     }
     std::string cleaned;

@@ -7,7 +7,8 @@
 namespace cadrimo {
 
 // Keeps digits and points (a comma counts as a point), gives " " when nothing is kept and puts a
-// 0 before a leading point. Texts longer than 255 characters throw "Range check error".
+// 0 before a leading point. Texts longer than 255 characters (see CharacterCount) throw
+// "Range check error".
 std::string CleanNumberText(std::string_view text);
 
 // Reads a numeric field: its cleaned text as a decimal number. Never fails on content: " " reads

@@ -17,7 +17,8 @@ namespace cadrimo::fuzzing {
 // kMaxFuzzTextLength characters, or at the end of the input; a doubled backslash stands for one
 // backslash, a lone backslash at the very end for itself. Texts the input does not reach are
 // empty.
-inline constexpr std::size_t kMaxFuzzTextLength = 300;
+// Room for 256 characters of four UTF-8 bytes each, one more than a field may hold.
+inline constexpr std::size_t kMaxFuzzTextLength = 1100;
 inline constexpr int kLowestFuzzIndex = -2;
 inline constexpr int kFuzzIndexCount = 15;
 

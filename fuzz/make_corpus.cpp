@@ -29,6 +29,14 @@ TSeed Seed(const char* name, int project, const std::function<void(TCalcRequest&
     return {name, request};
 }
 
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
+
 std::vector<TSeed> Seeds() {
     return {
         // Every project with its usual inputs.
@@ -87,6 +95,18 @@ std::vector<TSeed> Seeds() {
                  r.predividerText = "85899";
              }),
         Seed("field-too-long", 0, [](auto& r) { r.observedUText = std::string(256, '1'); }),
+        // The limit counts characters, not bytes; stray bytes count one each.
+        Seed("field-multibyte-longest", 0,
+             [](auto& r) { r.observedUText = Repeated("\xC2\xB5", 255); }),
+        Seed("field-multibyte-too-long", 0,
+             [](auto& r) { r.observedUText = Repeated("\xF0\x9F\x98\x80", 256); }),
+        Seed("field-stray-bytes", 0,
+             [](auto& r) { r.observedUText = Repeated("\xE2\x82", 127) + "\xF4\x90"; }),
+        Seed("ratio-quote-multibyte", 0,
+             [](auto& r) {
+                 r.xtalText = "10\xC2\xB5 \xC3\xA9\xF0\x9F\x98\x80";
+                 r.expectedText = "";
+             }),
         Seed("if-table-range", 0, [](auto& r) { r.ifText = "99999"; }),
         Seed("if-table-huge", 6, [](auto& r) { r.ifText = std::string(30, '9'); }),
         Seed("ratio-overflow", 0,

@@ -75,10 +75,35 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Characters of a UTF-8 text: each well-formed sequence counts one, decoded and checked against
+// the code point it stands for (no overlong form, no surrogate, nothing past U+10FFFF); every
+// other byte counts one by itself.
+std::size_t Utf8Characters(const std::string& text) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int ones = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::uint32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+        std::uint32_t value = lead & (0x7Fu >> ones);
+        bool whole = lead < 0x80 || (lead >= 0xC0 && lead < 0xF8 && i + ones <= text.size());
+        for (int k = 1; whole && k < ones; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            whole = (next & 0xC0) == 0x80;
+            value = (value << 6) | (next & 0x3Fu);
+        }
+        whole = whole && value >= lowest[ones] && value <= 0x10FFFF &&
+                !(value >= 0xD800 && value <= 0xDFFF);
+        i += whole ? ones : 1;
+        ++count;
+    }
+    return count;
+}
+
 // A numeric field: digits and points are kept, a comma counts as a point, everything else is
 // dropped; a second point ends the number, the first point then being left out.
 double ReadField(const std::string& text) {
-    if (text.size() > kMaxFieldLength) {
+    if (Utf8Characters(text) > kMaxFieldLength) {
         throw TPredictedError{kRangeCheckError};
     }
     std::string kept = "0"; // a leading point reads as 0.

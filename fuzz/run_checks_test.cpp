@@ -226,8 +226,8 @@ TEST(FuzzInputTest, EncodedRequestsDecodeUnchanged) {
                 [](auto& r) {
                     r.xtalText = "";
                     r.ifText = "\\";
-                    r.predividerText = std::string(300, '\\');
-                    r.expectedText = std::string(300, '7');
+                    r.predividerText = std::string(kMaxFuzzTextLength, '\\');
+                    r.expectedText = std::string(kMaxFuzzTextLength, '7');
                     r.observedText = std::string("\0\\;\xff", 4);
                     r.expectedUText = "";
                 }),

@@ -6,9 +6,10 @@ CADRIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Packages for building and running the program and its tests.
 CADRIMO_PACKAGES=(
     cmake make g++ pkg-config
-    qt6-base-dev qt6-qpa-plugins fonts-liberation
+    qt6-base-dev qt6-qpa-plugins
+    fonts-liberation fonts-dejavu-core fonts-noto-core
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-    gputils locales librsvg2-bin bash-completion libfmt-dev libfast-float-dev
+    gputils locales desktop-file-utils librsvg2-bin bash-completion libfmt-dev libfast-float-dev
 )
 # Packages for building the Debian package (dpkg-shlibdeps) and for its test.
 CADRIMO_PACKAGE_PACKAGES=(dpkg-dev)

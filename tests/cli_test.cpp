@@ -118,6 +118,20 @@ TEST_F(CalcCli, FieldTextsArriveAsTheyStand) {
     EXPECT_EQ(ratio.out, RatioNotice("10") + "\n");
 }
 
+// Bytes that are no UTF-8, which only a command line can pass, count one character each and
+// are quoted as they came.
+TEST_F(CalcCli, StrayBytesCountOneAndAreQuotedAsTheyCame) {
+    const std::string xtal = "10\xFF\xC3(\xE2\x82";
+    const TProcessResult ratio = Calc({"--xtal", xtal, "--expected", ""});
+    EXPECT_EQ(ratio.exitCode, 1);
+    EXPECT_EQ(ratio.out, RatioNotice(xtal) + "\n");
+
+    EXPECT_EQ(Calc({"--if", "10" + std::string(253, '\xB5')}).exitCode, 0);
+    const TProcessResult tooLong = Calc({"--if", "10" + std::string(254, '\xB5')});
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_EQ(tooLong.err, "cadrimo-calc: error: Range check error\n");
+}
+
 // "--name=VALUE" gives VALUE whatever it is, exactly as "--name VALUE" does; it never takes the
 // next argument instead.
 TEST_F(CalcCli, EveryEqualsFormGivesItsValueAsGiven) {

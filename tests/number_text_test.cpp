@@ -35,6 +35,54 @@ TEST(CleanNumberText, RefusesTextsLongerThan255Characters) {
     }
 }
 
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
+
+// The limit counts UTF-8 characters; a byte that starts no well-formed sequence counts alone.
+TEST(CleanNumberText, CountsCharactersNotBytes) {
+    const struct {
+        const char* what;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"255 two-byte", Repeated("\xC2\xB5", 255), true},
+        {"256 two-byte", Repeated("\xC2\xB5", 256), false},
+        {"255 three-byte", Repeated("\xE2\x82\xAC", 255), true},
+        {"255 four-byte", Repeated("\xF0\x9F\x98\x80", 255), true},
+        {"256 four-byte", Repeated("\xF0\x9F\x98\x80", 256), false},
+        {"digits and 253 two-byte", "10" + Repeated("\xC3\xA9", 253), true},
+        {"255 stray bytes", std::string(255, '\xFF'), true},
+        {"256 stray bytes", std::string(256, '\x80'), false},
+        // Cut sequences, overlong forms, surrogates and code points past U+10FFFF are no
+        // characters: each of their bytes counts.
+        {"cut three-byte x 128", Repeated("\xE2\x82", 128), false},
+        {"cut three-byte x 127", Repeated("\xE2\x82", 127), true},
+        {"overlong x 128", Repeated("\xC0\xAF", 128), false},
+        {"surrogate x 86", Repeated("\xED\xA0\x80", 86), false},
+        {"past U+10FFFF x 64", Repeated("\xF4\x90\x80\x80", 64), false},
+        {"overlong three-byte x 86", Repeated("\xE0\x80\xAF", 86), false},
+        {"U+10FFFF x 255", Repeated("\xF4\x8F\xBF\xBF", 255), true},
+        {"U+FFFF x 255", Repeated("\xEF\xBF\xBF", 255), true},
+    };
+    for (const auto& c : cases) {
+        bool accepted = true;
+        try {
+            CleanNumberText(c.text);
+        } catch (const TCalcError& e) {
+            EXPECT_STREQ(e.what(), "Range check error") << c.what;
+            accepted = false;
+        }
+        EXPECT_EQ(accepted, c.accepted) << c.what;
+    }
+    // Reading is unchanged: only digits, points and commas count.
+    EXPECT_EQ(ReadNumberField("1" + Repeated("\xC2\xB5", 200) + "0"), 10);
+}
+
 struct ReadCase {
     const char* text;
     double value;

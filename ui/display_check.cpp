@@ -6,13 +6,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace cadrimo::ui {
 
 namespace {
-
-constexpr std::string_view kAdvice = "; use cadrimo-calc for the command line.";
 
 bool IsX11(std::string_view platform) {
     return platform == "xcb";
@@ -34,12 +34,30 @@ struct THeldMessage {
 
 QtMessageHandler gPreviousHandler = nullptr;
 std::vector<THeldMessage>* gHeldMessages = nullptr;
+std::string* gAdvice = nullptr;
+
+// `path` as a shell word: quoted when it holds anything but the usual file name characters.
+std::string ShellWord(const std::string& path) {
+    const bool plain =
+        !path.empty() && path.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                "0123456789/._+-") == std::string::npos;
+    if (plain) {
+        return path;
+    }
+    std::string quoted = "'";
+    for (char c : path) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
 
 void StartMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
         const std::string sentence = UnreachableDisplayMessage(EnvironmentText("DISPLAY"),
                                                                EnvironmentText("WAYLAND_DISPLAY"));
-        std::fprintf(stderr, "%s\n", sentence.c_str());
+        std::fprintf(stderr, "%s\n%s", sentence.c_str(),
+                     gAdvice != nullptr ? gAdvice->c_str() : "");
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }
@@ -88,7 +106,7 @@ std::string MissingDisplayMessage(std::string_view platform, std::string_view di
     } else {
         unset = wantsX11 ? "DISPLAY" : "WAYLAND_DISPLAY";
     }
-    return "cadrimo: no display is available (" + unset + " not set)" + std::string(kAdvice);
+    return "cadrimo: no display is available (" + unset + " not set).";
 }
 
 std::string UnreachableDisplayMessage(std::string_view display, std::string_view waylandDisplay) {
@@ -100,10 +118,32 @@ std::string UnreachableDisplayMessage(std::string_view display, std::string_view
         named += (named.empty() ? "" : ", ") + ("WAYLAND_DISPLAY=" + std::string(waylandDisplay));
     }
     return "cadrimo: the display could not be opened" + (named.empty() ? "" : " (" + named + ")") +
-           std::string(kAdvice);
+           ".";
 }
 
-TDisplayStartGuard::TDisplayStartGuard() {
+std::filesystem::path FindCommandLineFrontEnd(const std::filesystem::path& executable) {
+    const std::filesystem::path dir = executable.parent_path();
+    for (const std::filesystem::path& candidate :
+         {dir / "cadrimo-calc", dir.parent_path() / "cli" / "cadrimo-calc"}) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) {
+            return candidate.lexically_normal();
+        }
+    }
+    return {};
+}
+
+std::string CommandLineAdvice(const std::filesystem::path& calc) {
+    if (calc.empty()) {
+        return "The same calculation runs on the command line with cadrimo-calc.\n";
+    }
+    const std::string word = ShellWord(calc.string());
+    return "The same calculation runs on the command line with " + word + ", for example:\n  " +
+           word + " --project \"All LED\" --xtal 10 --if 10.7\n";
+}
+
+TDisplayStartGuard::TDisplayStartGuard(std::string advice) {
+    gAdvice = new std::string(std::move(advice));
     gHeldMessages = new std::vector<THeldMessage>();
     gPreviousHandler = qInstallMessageHandler(StartMessageHandler);
 }
@@ -119,6 +159,8 @@ void TDisplayStartGuard::Release() {
     qInstallMessageHandler(gPreviousHandler);
     std::vector<THeldMessage>* held = gHeldMessages;
     gHeldMessages = nullptr;
+    delete gAdvice;
+    gAdvice = nullptr;
     for (const THeldMessage& message : *held) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
         if (gPreviousHandler != nullptr) {

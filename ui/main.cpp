@@ -1,13 +1,18 @@
 #include "output/text_file.h"
 #include "ui/app_icon.h"
+#include "ui/command_line.h"
 #include "ui/display_check.h"
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 namespace {
 
@@ -16,23 +21,43 @@ const char* EnvironmentValue(const char* name) {
     return value != nullptr ? value : "";
 }
 
+// The help or version text, if asked for: answered without a display, since a man page is made
+// from it on machines that have none.
+std::optional<QString> Information(int argc, char** argv) {
+    const QCoreApplication core(argc, argv);
+    return cadrimo::ui::InformationRequested(QCoreApplication::arguments());
+}
+
+std::filesystem::path Executable(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::absolute(argv0, error) : path;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace cadrimo::ui;
-    // Without a display Qt would abort with a page about platform plugins: say it plainly.
+    if (const std::optional<QString> text = Information(argc, argv)) {
+        std::fputs(text->toLocal8Bit().constData(), stdout);
+        return EXIT_SUCCESS;
+    }
+
+    // Without a display Qt would abort with a page about platform plugins: say it plainly, and
+    // name the command-line front end that does the same work.
+    const std::string advice = CommandLineAdvice(FindCommandLineFrontEnd(Executable(argv[0])));
     const std::string missing =
         MissingDisplayMessage(RequestedPlatform(argc, argv, std::getenv("QT_QPA_PLATFORM")),
                               EnvironmentValue("DISPLAY"), EnvironmentValue("WAYLAND_DISPLAY"));
     if (!missing.empty()) {
-        std::fprintf(stderr, "%s\n", missing.c_str());
+        std::fprintf(stderr, "%s\n%s", missing.c_str(), advice.c_str());
         return EXIT_FAILURE;
     }
 
     // A file-size limit fails the write with a message instead of killing the window.
     cadrimo::TreatFileSizeLimitAsError();
 
-    TDisplayStartGuard guard;
+    TDisplayStartGuard guard(advice);
     QApplication app(argc, argv);
     guard.Release();
     QApplication::setApplicationName("cadrimo");
@@ -40,7 +65,13 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(ApplicationIcon());
 
     TMessageBoxPresenter presenter;
-    Tform1 Form1(presenter);
+    const TOutputChoice output = ChooseOutputDir(QApplication::arguments(), QDir::currentPath());
+    if (!output.problem.isEmpty()) {
+        ReportStartProblem(output.problem, presenter, stderr);
+        return EXIT_FAILURE;
+    }
+
+    Tform1 Form1(presenter, output.dir);
     Form1.show();
     // Ask for the keyboard focus too: without a window manager nobody else hands it over.
     Form1.activateWindow();

@@ -6,11 +6,13 @@
 #include "ui/control_table.h"
 #include "ui/message_presenter.h"
 #include "ui/window_font.h"
+#include "ui/written_files.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -18,28 +20,32 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace cadrimo::ui {
 
 namespace {
 
-// The core's texts are single bytes.
-QString FromLatin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+// The core takes and gives texts as UTF-8: a field's text reaches a notice exactly as typed.
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string ToLatin1(const QString& text) {
-    return text.toLatin1().toStdString();
+std::string ToUtf8(const QString& text) {
+    return text.toStdString();
 }
 
 // A control built from the table, by its name.
 template <typename T> T* Control(const QWidget* panel, std::string_view name) {
-    return panel->findChild<T*>(FromLatin1(name), Qt::FindDirectChildrenOnly);
+    return panel->findChild<T*>(FromUtf8(name), Qt::FindDirectChildrenOnly);
 }
 
 // Rows of the selector's list as low as the window's font allows.
@@ -53,6 +59,29 @@ public:
         return size;
     }
 };
+
+// The room a combo box's own field leaves its text: the style's edit field, less the 2 px that a
+// frameless QLineEdit keeps on either side.
+QSize ComboTextRoom(const QComboBox& combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = true;
+    option.frame = combo.hasFrame();
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, &combo);
+    return {field.width() - 2 * 2, field.height()};
+}
+
+// The room a push button of `size` leaves its text: the size less the style's margins.
+QSize ButtonTextRoom(const QPushButton& button, QSize size) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const QSize text = button.fontMetrics().size(Qt::TextShowMnemonic, button.text());
+    const QSize needed =
+        button.style()->sizeFromContents(QStyle::CT_PushButton, &option, text, &button);
+    return size - (needed - text);
+}
 
 // Marks a run in progress for as long as the Calculate handler lasts, however it is left.
 class TRunScope {
@@ -74,7 +103,7 @@ QString ErrorText(const TCalcError& error) {
     if (!error.File().empty()) {
         return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
     }
-    return FromLatin1(text);
+    return FromUtf8(text);
 }
 
 char DecimalSeparatorOf(const QLocale& locale) {
@@ -85,13 +114,13 @@ char DecimalSeparatorOf(const QLocale& locale) {
     return '.';
 }
 
-Tform1::Tform1(TMessagePresenter& presenter, QWidget* parent)
+Tform1::Tform1(TMessagePresenter& presenter, std::filesystem::path outputDir, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      presenter_(presenter) {
+      presenter_(presenter), outputDir_(std::move(outputDir)) {
     setObjectName("Form1");
-    setWindowTitle(FromLatin1(kCaption));
+    setWindowTitle(FromUtf8(kCaption));
     setFont(WindowFont(kFontPx, false));
     // Fixed size: the window manager offers neither resizing nor maximizing.
     setFixedSize(kClientWidth, kClientHeight);
@@ -113,7 +142,7 @@ Tform1::Tform1(TMessagePresenter& presenter, QWidget* parent)
 
 void Tform1::BuildControls() {
     Panel1 = new QFrame(this);
-    Panel1->setObjectName(FromLatin1(kPanelName));
+    Panel1->setObjectName(FromUtf8(kPanelName));
     Panel1->setGeometry(0, 0, kPanelWidth, kPanelHeight);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setBackgroundRole(QPalette::Button);
@@ -121,15 +150,15 @@ void Tform1::BuildControls() {
 
     std::vector<std::pair<int, QWidget*>> tabStops;
     for (const TControlRow& row : kControls) {
-        const QString name = FromLatin1(row.name);
-        const QString text = FromLatin1(row.text);
+        const QString name = FromUtf8(row.name);
+        const QString text = FromUtf8(row.text);
         const QFont font = WindowFont(row.fontPx, row.bold);
         QWidget* control = nullptr;
         switch (row.kind) {
         case TControlKind::Label: {
             auto* label = new QLabel(text, Panel1);
             label->setTextFormat(Qt::PlainText);
-            label->setFont(FitToWidth(font, text, row.width));
+            label->setFont(FitToBox(font, {text}, {row.width, row.height}));
             control = label;
             break;
         }
@@ -141,7 +170,6 @@ void Tform1::BuildControls() {
             combo->setMaxVisibleItems(kProjectCount);
             combo->setItemDelegate(new TListItemDelegate(combo));
             combo->setFont(font);
-            combo->view()->setFont(font);
             control = combo;
             break;
         }
@@ -150,13 +178,13 @@ void Tform1::BuildControls() {
             auto* edit = new QLineEdit(text, Panel1);
             edit->setFont(font);
             if (row.kind == TControlKind::LabeledEdit) {
-                const QString labelText = FromLatin1(row.labelText);
+                const QString labelText = FromUtf8(row.labelText);
                 const TLabelRect place = EditLabelRect(row);
                 auto* label = new QLabel(labelText, Panel1);
                 label->setObjectName(name + "Label");
                 label->setTextFormat(Qt::PlainText);
-                label->setFont(
-                    FitToWidth(WindowFont(row.fontPx, row.labelBold), labelText, place.width));
+                label->setFont(FitToBox(WindowFont(row.fontPx, row.labelBold), {labelText},
+                                        {place.width, place.height}));
                 label->setGeometry(place.left, place.top, place.width, place.height);
                 label->setBuddy(edit);
             }
@@ -165,7 +193,11 @@ void Tform1::BuildControls() {
         }
         case TControlKind::Button: {
             auto* button = new QPushButton(text, Panel1);
-            button->setFont(font);
+            button->setFont(font); // the style's margins are measured in the button's own font
+            button->setFont(FitToBox(font, {QString(text).remove('&')},
+                                     ButtonTextRoom(*button, {row.width, row.height})));
+            // Enter and keypad Enter press the focused button, as Space does.
+            button->setAutoDefault(true);
             control = button;
             break;
         }
@@ -207,9 +239,19 @@ void Tform1::BuildControls() {
 void Tform1::FormCreate() {
     cmbSelect->clear();
     for (const TProjectInfo& row : ProjectTable()) {
-        cmbSelect->addItem(FromLatin1(row.label));
+        cmbSelect->addItem(FromUtf8(row.label));
     }
     cmbSelect->setCurrentIndex(kAllLed);
+
+    // The selector's field shows each label whole, from its start, in any font; its list
+    // matches it.
+    QStringList labels;
+    for (int i = 0; i < cmbSelect->count(); ++i) {
+        labels << cmbSelect->itemText(i);
+    }
+    const QFont font = FitToBox(cmbSelect->font(), labels, ComboTextRoom(*cmbSelect));
+    cmbSelect->setFont(font);
+    cmbSelect->view()->setFont(font);
 
     // The list may be wider than the selector: every label is shown whole.
     QAbstractItemView* list = cmbSelect->view();
@@ -223,18 +265,18 @@ int Tform1::SelectedProjectIndex() const {
 // Runs on every change, chosen or typed. Pending events are left to the event loop, which runs
 // them as soon as this returns: running them here would handle the next keystroke inside this one.
 void Tform1::cmbSelectChange() {
-    lbledtDivide->setText(FromLatin1(PredividerTextFor(SelectedProjectIndex())));
+    lbledtDivide->setText(FromUtf8(PredividerTextFor(SelectedProjectIndex())));
 }
 
 TCalcRequest Tform1::BuildRequest() const {
     TCalcRequest request;
-    request.xtalText = ToLatin1(edtXtal->text());
-    request.ifText = ToLatin1(edtIF->text());
-    request.predividerText = ToLatin1(lbledtDivide->text());
-    request.expectedText = ToLatin1(edtExpected->text());
-    request.observedText = ToLatin1(edtObserved->text());
-    request.expectedUText = ToLatin1(edtExpectedU->text());
-    request.observedUText = ToLatin1(edtObservedU->text());
+    request.xtalText = ToUtf8(edtXtal->text());
+    request.ifText = ToUtf8(edtIF->text());
+    request.predividerText = ToUtf8(lbledtDivide->text());
+    request.expectedText = ToUtf8(edtExpected->text());
+    request.observedText = ToUtf8(edtObserved->text());
+    request.expectedUText = ToUtf8(edtExpectedU->text());
+    request.observedUText = ToUtf8(edtObservedU->text());
     request.projectIndex = SelectedProjectIndex();
     request.decimalSeparator = DecimalSeparatorOf(QLocale::system());
     return request;
@@ -248,19 +290,36 @@ void Tform1::btnCalculateClick() {
     }
     {
         const TRunScope scope(running_);
+        written_.clear();
         try {
             // A notice may stay open for long: other runs into the folder must not wait for it.
-            RunCalculation(BuildRequest(), *this, {}, TFolderLocking::BetweenNotices);
+            RunCalculation(BuildRequest(), *this, outputDir_, TFolderLocking::BetweenNotices);
         } catch (const TCalcError& error) {
-            presenter_.ShowError(this, ErrorText(error));
+            presenter_.ShowError(this, ErrorText(error), Informative(&error));
         } catch (const std::exception& error) {
-            presenter_.ShowError(this, QString::fromLatin1(error.what()));
+            presenter_.ShowError(this, QString::fromUtf8(error.what()), Informative());
         }
     }
     if (closeRequested_) {
         closeRequested_ = false;
         close();
     }
+}
+
+QString Tform1::Informative(const TCalcError* error) const {
+    const QString workingDir = QDir::currentPath();
+    QStringList lines;
+    if (const QString written = WrittenFilesText(written_, workingDir); !written.isEmpty()) {
+        lines << written;
+    }
+    if (error != nullptr && !error->File().empty()) {
+        lines << NotWrittenText(error->File(), workingDir);
+    }
+    return lines.join('\n');
+}
+
+void Tform1::FileWritten(const std::filesystem::path& path) {
+    written_.push_back(path);
 }
 
 void Tform1::btnCloseClick() {
@@ -309,7 +368,7 @@ void Tform1::RefreshWindow() {
 void Tform1::ShowNotice(const std::string& text) {
     // The notice waits for the user, not for the search: the arrow shows over it meanwhile.
     QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    presenter_.ShowNotice(this, FromLatin1(text));
+    presenter_.ShowNotice(this, FromUtf8(text), Informative());
     QGuiApplication::restoreOverrideCursor();
 }
 

@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include <filesystem>
+#include <vector>
+
 class QComboBox;
 class QFrame;
 class QLineEdit;
@@ -24,12 +27,14 @@ char DecimalSeparatorOf(const QLocale& locale);
 
 // The one window: selector, input fields, result fields and the two buttons. Calculate hands the
 // field texts to RunCalculation and serves the run as its window operations; notices and errors
-// go through `presenter`, which must outlive the window.
+// go through `presenter`, which must outlive the window. The include files go into `outputDir`
+// (empty: the working directory of the moment).
 class Tform1 final : public QWidget, public TWindowOperations {
     Q_OBJECT
 
 public:
-    explicit Tform1(TMessagePresenter& presenter, QWidget* parent = nullptr);
+    explicit Tform1(TMessagePresenter& presenter, std::filesystem::path outputDir = {},
+                    QWidget* parent = nullptr);
 
     // The selector's entry as the run sees it: the entry whose label equals the selector's text
     // (ignoring case, as the selector's completion does), -1 when the text matches none.
@@ -43,6 +48,7 @@ public:
     void ShowTimingFields(const TTimingSet& set, bool withT4) override;
     void RefreshWindow() override;
     void ShowNotice(const std::string& text) override;
+    void FileWritten(const std::filesystem::path& path) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -54,8 +60,14 @@ private:
     void btnCalculateClick();
     void btnCloseClick();
     TCalcRequest BuildRequest() const;
+    // The informative text of a box: where this run's files went, and the file an error is
+    // about.
+    QString Informative(const TCalcError* error = nullptr) const;
 
     TMessagePresenter& presenter_;
+    const std::filesystem::path outputDir_;
+    // The include files the current run has written so far, in order.
+    std::vector<std::filesystem::path> written_;
     // A run is in progress: a second Calculate is dropped and a Close waits for its end.
     bool running_ = false;
     bool closeRequested_ = false;

@@ -2,31 +2,19 @@
 
 namespace cadrimo::ui {
 
-namespace {
-
-constexpr const char* kBoxCaption = "Cadrimo";
-
-std::unique_ptr<QMessageBox> MakeBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
-    auto box = std::make_unique<QMessageBox>(icon, QString::fromLatin1(kBoxCaption), text,
-                                             QMessageBox::Ok, parent);
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowModality(Qt::ApplicationModal);
-    return box;
+std::unique_ptr<TMessageBox> MakeNoticeBox(QWidget* parent, const QString& text,
+                                           const QString& informative) {
+    return std::make_unique<TMessageBox>(TMessageBox::TKind::Notice, text, informative, parent);
 }
 
-} // namespace
-
-std::unique_ptr<QMessageBox> MakeNoticeBox(QWidget* parent, const QString& text) {
-    return MakeBox(parent, QMessageBox::NoIcon, text);
-}
-
-std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* parent, const QString& text) {
-    return MakeBox(parent, QMessageBox::Critical, text);
+std::unique_ptr<TMessageBox> MakeErrorBox(QWidget* parent, const QString& text,
+                                          const QString& informative) {
+    return std::make_unique<TMessageBox>(TMessageBox::TKind::Error, text, informative, parent);
 }
 
 namespace {
 
-void ShowModal(QMessageBox& box, QWidget* parent) {
+void ShowModal(TMessageBox& box, QWidget* parent) {
     box.exec();
     // Hand the keyboard back to the window: without a window manager nobody else would.
     if (parent != nullptr) {
@@ -36,12 +24,14 @@ void ShowModal(QMessageBox& box, QWidget* parent) {
 
 } // namespace
 
-void TMessageBoxPresenter::ShowNotice(QWidget* parent, const QString& text) {
-    ShowModal(*MakeNoticeBox(parent, text), parent);
+void TMessageBoxPresenter::ShowNotice(QWidget* parent, const QString& text,
+                                      const QString& informative) {
+    ShowModal(*MakeNoticeBox(parent, text, informative), parent);
 }
 
-void TMessageBoxPresenter::ShowError(QWidget* parent, const QString& text) {
-    ShowModal(*MakeErrorBox(parent, text), parent);
+void TMessageBoxPresenter::ShowError(QWidget* parent, const QString& text,
+                                     const QString& informative) {
+    ShowModal(*MakeErrorBox(parent, text, informative), parent);
 }
 
 } // namespace cadrimo::ui

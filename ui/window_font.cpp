@@ -1,15 +1,37 @@
 #include "ui/window_font.h"
 
 #include <QFontMetrics>
-#include <QStringList>
+
+#include <algorithm>
 
 namespace cadrimo::ui {
 
 namespace {
 
-// Below this the text would look squeezed; a text that still overruns is left to be caught by
-// the window's tests.
+// Below this a condensed text looks squeezed: a smaller size reads better.
 constexpr int kNarrowestStretch = 85;
+// Smaller sizes are hard to read; past them only condensing is left.
+constexpr int kSmallestPixelSize = 8;
+constexpr int kLeastStretch = 1;
+
+bool Fits(const QFont& font, const QStringList& texts, QSize box) {
+    const QFontMetrics metrics(font);
+    return std::all_of(texts.begin(), texts.end(), [&](const QString& text) {
+        return metrics.horizontalAdvance(text) <= box.width() &&
+               metrics.tightBoundingRect(text).height() <= box.height();
+    });
+}
+
+// The widest stretch from `widest` down to `narrowest` at which the texts fit; 0 when none.
+int FittingStretch(QFont font, const QStringList& texts, QSize box, int widest, int narrowest) {
+    for (int stretch = widest; stretch >= narrowest; --stretch) {
+        font.setStretch(stretch);
+        if (Fits(font, texts, box)) {
+            return stretch;
+        }
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -22,14 +44,18 @@ QFont WindowFont(int pixelSize, bool bold) {
     return font;
 }
 
-QFont FitToWidth(QFont font, const QString& text, int width) {
-    if (QFontMetrics(font).horizontalAdvance(text) <= width) {
+QFont FitToBox(QFont font, const QStringList& texts, QSize box) {
+    if (Fits(font, texts, box)) {
         return font;
     }
-    for (int stretch = 99; stretch >= kNarrowestStretch; --stretch) {
-        font.setStretch(stretch);
-        if (QFontMetrics(font).horizontalAdvance(text) <= width) {
-            break;
+    const int requested = font.pixelSize();
+    for (int size = requested; size >= std::min(requested, kSmallestPixelSize); --size) {
+        font.setPixelSize(size);
+        const bool last = size <= kSmallestPixelSize;
+        if (const int stretch = FittingStretch(font, texts, box, QFont::Unstretched,
+                                               last ? kLeastStretch : kNarrowestStretch)) {
+            font.setStretch(stretch);
+            return font;
         }
     }
     return font;

@@ -1,17 +1,21 @@
 #pragma once
 
 #include <QFont>
-#include <QString>
+#include <QSize>
+#include <QStringList>
 
 namespace cadrimo::ui {
 
 // The window's font at `pixelSize`. Liberation Sans (metric twin of Arial) stands in for
-// "MS Sans Serif", which Linux desktops lack; the others are fallbacks of similar width.
+// "MS Sans Serif", which Linux desktops lack; the others are fallbacks of similar width. Where
+// none of them is installed, the desktop's own sans-serif font is used.
 QFont WindowFont(int pixelSize, bool bold);
 
-// `font`, condensed just enough that `text` fits into `width` pixels. The fixed boxes were sized
-// for a narrower font, and a few plain texts overrun them by a few pixels: a slight condensing
-// keeps them whole without shrinking the rest of the window. Unchanged when the text fits.
-QFont FitToWidth(QFont font, const QString& text, int width);
+// `font`, made small enough that each of `texts` fits into `box` (`box.width()` for its advance,
+// `box.height()` for its ink). The fixed boxes were sized for a narrower font than most desktops
+// have: a text that overruns is first condensed slightly, then set a pixel smaller at a time, and
+// condensed further only when even the smallest readable size overruns. Unchanged when every
+// text fits.
+QFont FitToBox(QFont font, const QStringList& texts, QSize box);
 
 } // namespace cadrimo::ui

@@ -2,7 +2,11 @@
 
 #include "ui/display_check.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
+#include <fstream>
 
 class TDisplayCheckTest : public QObject {
     Q_OBJECT
@@ -65,10 +69,9 @@ private slots:
         QFETCH(QString, unset);
         const std::string message = cadrimo::ui::MissingDisplayMessage(
             platform.toStdString(), display.toStdString(), wayland.toStdString());
-        const std::string expected =
-            unset.isEmpty() ? std::string()
-                            : "cadrimo: no display is available (" + unset.toStdString() +
-                                  " not set); use cadrimo-calc for the command line.";
+        const std::string expected = unset.isEmpty() ? std::string()
+                                                     : "cadrimo: no display is available (" +
+                                                           unset.toStdString() + " not set).";
         QCOMPARE(message, expected);
     }
 
@@ -86,12 +89,51 @@ private slots:
 
     void unreachableDisplay() {
         QCOMPARE(cadrimo::ui::UnreachableDisplayMessage(":97", ""),
-                 std::string("cadrimo: the display could not be opened (DISPLAY=:97); use "
-                             "cadrimo-calc for the command line."));
+                 std::string("cadrimo: the display could not be opened (DISPLAY=:97)."));
         QCOMPARE(cadrimo::ui::UnreachableDisplayMessage(":97", "wayland-1"),
                  std::string("cadrimo: the display could not be opened (DISPLAY=:97, "
-                             "WAYLAND_DISPLAY=wayland-1); use cadrimo-calc for the command "
-                             "line."));
+                             "WAYLAND_DISPLAY=wayland-1)."));
+    }
+
+    // cadrimo-calc beside an installed cadrimo, else in the build tree's cli/; nothing else.
+    void commandLineFrontEndIsFound() {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const std::filesystem::path base = root.path().toStdString();
+        for (const char* dir :
+             {"usr/bin", "build/ui", "build/cli", "lonely/bin", "both/bin", "both/cli"}) {
+            std::filesystem::create_directories(base / dir);
+        }
+        for (const char* file : {"usr/bin/cadrimo-calc", "build/cli/cadrimo-calc",
+                                 "both/bin/cadrimo-calc", "both/cli/cadrimo-calc"}) {
+            std::ofstream(base / file) << "#!/bin/sh\n";
+        }
+        // A folder of that name is no program.
+        std::filesystem::create_directories(base / "lonely/cli/cadrimo-calc");
+        using cadrimo::ui::FindCommandLineFrontEnd;
+        QCOMPARE(FindCommandLineFrontEnd(base / "usr/bin/cadrimo"), base / "usr/bin/cadrimo-calc");
+        QCOMPARE(FindCommandLineFrontEnd(base / "build/ui/cadrimo"),
+                 base / "build/cli/cadrimo-calc");
+        QCOMPARE(FindCommandLineFrontEnd(base / "both/bin/cadrimo"),
+                 base / "both/bin/cadrimo-calc");
+        QCOMPARE(FindCommandLineFrontEnd(base / "lonely/bin/cadrimo"), std::filesystem::path());
+    }
+
+    void commandLineAdviceNamesThePath() {
+        using cadrimo::ui::CommandLineAdvice;
+        QCOMPARE(
+            CommandLineAdvice("/usr/bin/cadrimo-calc"),
+            std::string("The same calculation runs on the command line with "
+                        "/usr/bin/cadrimo-calc, for example:\n"
+                        "  /usr/bin/cadrimo-calc --project \"All LED\" --xtal 10 --if 10.7\n"));
+        // A path the shell would split or expand is quoted.
+        QCOMPARE(CommandLineAdvice("/home/me/my build's/cli/cadrimo-calc"),
+                 std::string("The same calculation runs on the command line with "
+                             "'/home/me/my build'\\''s/cli/cadrimo-calc', for example:\n"
+                             "  '/home/me/my build'\\''s/cli/cadrimo-calc' --project \"All LED\" "
+                             "--xtal 10 --if 10.7\n"));
+        QCOMPARE(CommandLineAdvice({}),
+                 std::string("The same calculation runs on the command line with cadrimo-calc.\n"));
     }
 };
 

@@ -12,13 +12,20 @@ class TFakePresenter final : public cadrimo::ui::TMessagePresenter {
 public:
     QStringList notices;
     QStringList errors;
+    // The informative text of each notice and each error, in the same order.
+    QStringList noticeInformation;
+    QStringList errorInformation;
     std::function<void(const QString&)> onNotice;
 
-    void ShowNotice(QWidget*, const QString& text) override {
+    void ShowNotice(QWidget*, const QString& text, const QString& informative) override {
         notices << text;
+        noticeInformation << informative;
         if (onNotice) {
             onNotice(text);
         }
     }
-    void ShowError(QWidget*, const QString& text) override { errors << text; }
+    void ShowError(QWidget*, const QString& text, const QString& informative) override {
+        errors << text;
+        errorInformation << informative;
+    }
 };

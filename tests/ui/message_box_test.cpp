@@ -4,28 +4,112 @@
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
 
+#include <QDialogButtonBox>
 #include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 
-// The boxes behind the window's presenter: plain texts and one OK button.
+namespace {
+
+using cadrimo::ui::TMessageBox;
+
+QString RatioNotice(const QString& xtal) {
+    return "Do you really have " + xtal +
+           " MHz Xtal?\nSomething is wrong... Change your selection, please.";
+}
+
+// Every line of `edit` lies within its width, and what is taller than the box can be scrolled.
+bool ShownWhole(const QTextEdit* edit) {
+    const QTextDocument* document = edit->document();
+    const int width = edit->viewport()->width();
+    const bool fitsAcross =
+        document->idealWidth() <= width && !edit->horizontalScrollBar()->isVisible();
+    const bool fitsDown =
+        document->size().height() <= edit->viewport()->height() + 1 ||
+        (edit->verticalScrollBar()->isVisible() && edit->verticalScrollBar()->maximum() > 0);
+    return fitsAcross && fitsDown;
+}
+
+} // namespace
+
 class TMessageBoxTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Plain texts, exactly as given, and one OK button.
     void noticeAndErrorBoxes() {
-        const QString text = "Do you really have <b>10 MHz Xtal?\nSomething is wrong...";
+        const QString text = "Do you really have <b>10\u00a0MHz\tXtal?\nSomething is wrong...";
         const auto notice = cadrimo::ui::MakeNoticeBox(nullptr, text);
-        QCOMPARE(notice->text(), text);
-        QCOMPARE(notice->textFormat(), Qt::PlainText);
-        QCOMPARE(notice->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(notice->icon(), QMessageBox::NoIcon);
+        QCOMPARE(notice->Text(), text);
+        QCOMPARE(notice->InformativeText(), QString());
+        QVERIFY(notice->findChild<QTextEdit*>("boxInformativeText") == nullptr);
+        QCOMPARE(notice->Kind(), TMessageBox::TKind::Notice);
+        QCOMPARE(notice->Buttons()->standardButtons(),
+                 QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
         QVERIFY(notice->windowModality() != Qt::NonModal);
+        QCOMPARE(notice->windowTitle(), QString("Cadrimo"));
 
-        const auto error = cadrimo::ui::MakeErrorBox(nullptr, "Integer overflow");
-        QCOMPARE(error->text(), QString("Integer overflow"));
-        QCOMPARE(error->textFormat(), Qt::PlainText);
-        QCOMPARE(error->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(error->icon(), QMessageBox::Critical);
+        const auto error =
+            cadrimo::ui::MakeErrorBox(nullptr, "File access denied", "In /srv/fw: z4led.inc");
+        QCOMPARE(error->Text(), QString("File access denied"));
+        QCOMPARE(error->InformativeText(), QString("In /srv/fw: z4led.inc"));
+        QCOMPARE(error->Kind(), TMessageBox::TKind::Error);
+        QVERIFY(error->findChild<QWidget*>("boxIcon") != nullptr);
+    }
+
+    // OK, Enter and Escape close the box.
+    void boxCloses_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void boxCloses() {
+        QFETCH(int, key);
+        const auto box = cadrimo::ui::MakeNoticeBox(nullptr, "Xtal frequency cant be empty!");
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        box->activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), box->findChild<QWidget*>("btnOk"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_VERIFY(!box->isVisible());
+    }
+
+    // A long quote wraps inside the screen, between words where it can and anywhere else, and
+    // the box keeps its exact text.
+    void longTextsAreShownWhole_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("informative");
+        QTest::newRow("250 letters in one word")
+            << RatioNotice("10" + QString(250, 'x')) << QString();
+        QTest::newRow("300-digit quote")
+            << "'" + QString(300, '7') + "' is not a valid integer value"
+            << "Written to /tmp/" + QString(200, 'd') + ": iftable.inc";
+        QTest::newRow("many lines")
+            << QString("Do you really have 10 MHz Xtal?\n").repeated(80) << QString();
+        QTest::newRow("short") << "Xtal frequency cant be empty!"
+                               << "Written to /srv/firmware/counter: iftable.inc";
+    }
+    void longTextsAreShownWhole() {
+        QFETCH(QString, text);
+        QFETCH(QString, informative);
+        const auto box = cadrimo::ui::MakeNoticeBox(nullptr, text, informative);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QCOMPARE(box->Text(), text);
+        QCOMPARE(box->InformativeText(), informative);
+        QVERIFY(box->frameGeometry().width() <= box->screen()->availableGeometry().width());
+        QVERIFY(box->frameGeometry().height() <= box->screen()->availableGeometry().height());
+        QVERIFY(ShownWhole(box->findChild<QTextEdit*>("boxText")));
+        if (!informative.isEmpty()) {
+            QVERIFY(ShownWhole(box->findChild<QTextEdit*>("boxInformativeText")));
+        }
+        QVERIFY(box->findChild<QWidget*>("btnOk")->isVisible());
+        const QString name = QString(QTest::currentDataTag()).replace(' ', '-');
+        QVERIFY(box->grab().save(CADRIMO_PICTURE_DIR "/cadrimo-box-" + name + ".png"));
     }
 
     void decimalSeparatorOfLocale_data() {

@@ -12,8 +12,10 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -99,6 +101,52 @@ int LineEditTextWidth(const QLineEdit* edit) {
     return edit->width() - 2 * frame - 2 * 2 - margins.left() - margins.right();
 }
 
+// The family the window should use: the one a font test names, else Liberation Sans.
+QString ExpectedFamily() {
+    const QString named = qEnvironmentVariable("CADRIMO_TEST_FONT");
+    return named.isEmpty() ? QString("Liberation Sans") : named;
+}
+
+// A picture in the build tree, named after the font test that takes it.
+QString PicturePath(const QString& name) {
+    QString font = qEnvironmentVariable("CADRIMO_TEST_FONT").toLower().replace(' ', '-');
+    return QString(CADRIMO_PICTURE_DIR "/") + name + (font.isEmpty() ? "" : "-" + font) + ".png";
+}
+
+// Where `label`'s text puts ink, drawn as QLabel draws plain text but on a canvas larger than
+// the label: whatever lies outside the label's rectangle is cut off on the screen.
+QRect InkOfLabel(const QLabel& label) {
+    const int margin = label.height();
+    QImage canvas(label.size() + QSize(2 * margin, 2 * margin), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    {
+        QPainter painter(&canvas);
+        painter.setFont(label.font());
+        label.style()->drawItemText(&painter, label.contentsRect().translated(margin, margin),
+                                    static_cast<int>(label.alignment()), palette, true,
+                                    label.text(), QPalette::WindowText);
+    }
+    QRect ink;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (canvas.pixel(x, y) != qRgb(255, 255, 255)) {
+                ink |= QRect(x - margin, y - margin, 1, 1);
+            }
+        }
+    }
+    return ink;
+}
+
+// No character of `text` comes from a fallback font, which would show in another weight.
+bool HasEveryCharacter(const QFont& font, const QString& text) {
+    const QFontMetrics metrics(font);
+    const QList<uint> characters = text.toUcs4();
+    return std::all_of(characters.begin(), characters.end(),
+                       [&](uint c) { return c == '&' || metrics.inFontUcs4(c); });
+}
+
 } // namespace
 
 class TWindowLayoutTest : public QObject {
@@ -180,7 +228,8 @@ private slots:
             QCOMPARE(control->geometry(),
                      QRect(expected.left, expected.top, expected.width, expected.height));
             QVERIFY2(control->font().bold() == expected.bold, context);
-            QVERIFY2(control->font().pixelSize() == expected.fontPx, context);
+            // A font wider than the boxes were made for may be set smaller; never larger.
+            QVERIFY2(control->font().pixelSize() <= expected.fontPx, context);
             if (expected.tabOrder < 0) {
                 QVERIFY2(!(control->focusPolicy() & Qt::TabFocus), context);
             }
@@ -255,24 +304,43 @@ private slots:
         QCOMPARE(chain, expectedChain);
     }
 
-    void fontIsTheSansSerifStandIn() {
-        if (!QFontDatabase::families().contains("Liberation Sans")) {
+    // Liberation Sans first; a font test names the one family its fontconfig file offers.
+    void fontIsTheExpectedFamily() {
+        const QString family = ExpectedFamily();
+        if (!QFontDatabase::families().contains(family)) {
+            QVERIFY2(qEnvironmentVariableIsEmpty("CADRIMO_TEST_FONT"),
+                     qPrintable(family + " is not offered by the test's fontconfig file"));
             QSKIP("Liberation Sans (fonts-liberation) is not installed");
         }
-        for (const char* name : {"lblSelect", "edtXtal", "btnCalculate", "ledtT1"}) {
-            QCOMPARE(QFontInfo(Control<QWidget>(name)->font()).family(),
-                     QString("Liberation Sans"));
+        for (const QWidget* control : window_->findChildren<QWidget*>()) {
+            QCOMPARE(QFontInfo(control->font()).family(), family);
         }
     }
 
-    // Each text is shown whole in its fixed box, with the font the window ended up with.
+    // With the font the boxes were made for, every control keeps the size of the table.
+    void liberationSansKeepsTheTableSizes() {
+        if (QFontInfo(window_->font()).family() != "Liberation Sans") {
+            QSKIP("another font is in use");
+        }
+        for (const TExpectedControl& expected : kExpectedControls) {
+            QVERIFY2(Control<QWidget>(expected.name)->font().pixelSize() == expected.fontPx,
+                     expected.name);
+        }
+    }
+
+    // Each text is shown whole in its fixed box, in one font and weight, with the font the
+    // window ended up with.
     void textsFitTheirBoxes() {
         for (const QLabel* label : window_->findChildren<QLabel*>()) {
             const QFontMetrics metrics(label->font());
-            const QByteArray context = label->objectName().toLatin1();
+            const QByteArray context = label->objectName().toLatin1() + " " +
+                                       label->text().toLatin1() + " in " +
+                                       QFontInfo(label->font()).family().toLatin1();
             QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->contentsRect().width(),
                      context);
-            QVERIFY2(metrics.height() <= label->contentsRect().height(), context);
+            QVERIFY2(label->rect().contains(InkOfLabel(*label)), context);
+            QVERIFY2(HasEveryCharacter(label->font(), label->text()), context);
+            QVERIFY2(QFontInfo(label->font()).bold() == label->font().bold(), context);
         }
         for (const QPushButton* button : window_->findChildren<QPushButton*>()) {
             QStyleOptionButton option;
@@ -283,6 +351,8 @@ private slots:
                 button->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, button);
             QVERIFY2(needed.width() <= button->width(), qPrintable(button->objectName()));
             QVERIFY2(text.height() <= button->height(), qPrintable(button->objectName()));
+            QVERIFY2(HasEveryCharacter(button->font(), button->text()),
+                     qPrintable(button->objectName()));
         }
         // The widest texts the fields get: the defaults, and three-digit results.
         for (QLineEdit* edit : window_->findChildren<QLineEdit*>()) {
@@ -294,13 +364,19 @@ private slots:
             QVERIFY2(metrics.horizontalAdvance(widest) <= LineEditTextWidth(edit),
                      qPrintable(edit->objectName()));
         }
-        // The selector's own field shows every label whole.
+        // The selector's own field shows every label whole, from the project name on.
         auto* combo = Control<QComboBox>("cmbSelect");
         const QFontMetrics metrics(combo->lineEdit()->font());
         for (int i = 0; i < combo->count(); ++i) {
+            combo->setCurrentIndex(i);
             QVERIFY2(metrics.horizontalAdvance(combo->itemText(i)) <=
                          LineEditTextWidth(combo->lineEdit()),
                      qPrintable(combo->itemText(i)));
+            // Not scrolled: the cursor at the end of the text stands right of its whole advance.
+            QVERIFY2(
+                combo->lineEdit()->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() >=
+                    metrics.horizontalAdvance(combo->itemText(i)),
+                qPrintable(combo->itemText(i)));
         }
     }
 
@@ -326,16 +402,17 @@ private slots:
                  std::max(13, metrics.height()));
         QVERIFY(!list->horizontalScrollBar()->isVisible());
 
-        QVERIFY(list->window()->grab().save(CADRIMO_PICTURE_DIR "/cadrimo-selector-list.png"));
+        QVERIFY(list->window()->grab().save(PicturePath("cadrimo-selector-list")));
         combo->hidePopup();
     }
 
     // A picture of the window at its defaults, for people to look at.
     void savesPictureOfTheWindow() {
-        const QString path = CADRIMO_PICTURE_DIR "/cadrimo-window.png";
+        const QString path = PicturePath("cadrimo-window");
         QVERIFY(window_->grab().save(path));
         QImage saved(path);
-        QCOMPARE(saved.size() / saved.devicePixelRatio(), window_->size());
+        // The file keeps the pixels, not the scale they were grabbed at.
+        QCOMPARE(saved.size(), window_->size() * window_->devicePixelRatio());
     }
 };
 

@@ -34,6 +34,7 @@ const QString kUhfCompleted = "Calculation for UHF was completed, include files 
 constexpr int kVhfUhf64 = 2;
 constexpr int kLedN = 8;
 constexpr int kAllLcd = 9;
+constexpr int kLcdN = 10;
 
 // Runs the application's event loop, starting with `start`, until the application quits.
 // False when it had to be stopped after a while instead.
@@ -229,6 +230,89 @@ private slots:
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
+    // The window writes into the folder it was started for, whatever the working directory;
+    // each notice names that folder and the files this run has written so far, a notice before
+    // any file names none, and an LCD result shows no notice and gets none.
+    void noticesSayWhereTheFilesWent_data() {
+        QTest::addColumn<int>("project");
+        QTest::addColumn<QString>("xtal");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("informative");
+        const QString led = "Written to %1: iftable.inc, t1234led.inc, z4led.inc";
+        QTest::newRow("one band") << 0 << "10"
+                                  << "1000000" << QStringList{led};
+        QTest::newRow("two bands") << kVhfUhf64 << "10"
+                                   << "1000000" << QStringList{led, led + ", t123uled.inc"};
+        QTest::newRow("second band not found") << 1 << "12"
+                                               << "1000000" << QStringList{led, led};
+        QTest::newRow("ratio notice after the IF table")
+            << 0 << "10"
+            << "" << QStringList{"Written to %1: iftable.inc"};
+        QTest::newRow("LCD not found after the IF table")
+            << kLcdN << "20"
+            << "1000000" << QStringList{"Written to %1: iftable.inc"};
+        QTest::newRow("input notice before any file") << 0 << ""
+                                                      << "1000000" << QStringList{""};
+        QTest::newRow("LCD found") << kAllLcd << "10"
+                                   << "1000000" << QStringList{};
+    }
+    void noticesSayWhereTheFilesWent() {
+        QFETCH(int, project);
+        QFETCH(QString, xtal);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, informative);
+        const QTemporaryDir target;
+        QVERIFY(target.isValid());
+        window_ = std::make_unique<Tform1>(*presenter_, target.path().toStdString());
+        window_->show();
+        Selector()->setCurrentIndex(project);
+        if (project == kLcdN) {
+            Control("lbledtDivide")->setText("400");
+        }
+        Control("edtXtal")->setText(xtal);
+        Control("edtExpected")->setText(expected);
+        ClickCalculate();
+        QVERIFY(presenter_->errors.isEmpty());
+        QCOMPARE(presenter_->noticeInformation, informative.replaceInStrings("%1", target.path()));
+        QCOMPARE(window_->windowTitle(), QString("Cadrimo for LED and LCD Projects"));
+        QVERIFY(QDir(workDir_->path()).isEmpty());
+
+        // The next run starts its list afresh.
+        presenter_->noticeInformation.clear();
+        ClickCalculate();
+        QCOMPARE(presenter_->noticeInformation, informative);
+    }
+
+    // Without a folder of its own the window writes into the working directory, and says so.
+    void noticeNamesTheWorkingDirectory() {
+        ClickCalculate();
+        QCOMPARE(presenter_->noticeInformation,
+                 QStringList{"Written to " + QDir::currentPath() +
+                             ": iftable.inc, t1234led.inc, z4led.inc"});
+        QVERIFY(Written("z4led.inc"));
+    }
+
+    // An error box caused by a file names it, after the files written before it; other errors
+    // name what was written before them, if anything.
+    void errorsSayWhereTheFilesWent() {
+        const QTemporaryDir target;
+        QVERIFY(target.isValid());
+        QVERIFY(QDir(target.path()).mkdir("z4led.inc"));
+        window_ = std::make_unique<Tform1>(*presenter_, target.path().toStdString());
+        window_->show();
+        ClickCalculate();
+        QCOMPARE(presenter_->errors.size(), 1);
+        QCOMPARE(presenter_->errorInformation,
+                 QStringList{"Written to " + target.path() + ": iftable.inc, t1234led.inc\n" +
+                             "Not written to " + target.path() + ": z4led.inc"});
+
+        Selector()->setCurrentIndex(kLedN);
+        Control("lbledtDivide")->setText("100000");
+        ClickCalculate();
+        QCOMPARE(presenter_->errors.last(), QString("Integer overflow"));
+        QCOMPARE(presenter_->errorInformation.last(), QString());
+    }
+
     // The run reads the fields as they are at the click, edits included.
     void calculateReadsTheEditedFields() {
         Control("edtXtal")->setText("25");
@@ -407,6 +491,51 @@ private slots:
         }));
         QVERIFY(!window_->isVisible());
         QVERIFY(presenter_->notices.isEmpty());
+    }
+
+    // Return and keypad Enter press the focused button, as Space does.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        for (const char* button : {"btnCalculate", "btnClose"}) {
+            QTest::addRow("%s, Return", button) << button << int(Qt::Key_Return) << 0;
+            QTest::addRow("%s, keypad Enter", button)
+                << button << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        }
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        auto* focused = Control<QPushButton>(qPrintable(button));
+        focused->setFocus();
+        QCOMPARE(QApplication::focusWidget(), focused);
+        const auto press = [&] {
+            QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        };
+        if (button == "btnClose") {
+            QVERIFY(ApplicationEndsAfter(press));
+            QVERIFY(!window_->isVisible());
+            QVERIFY(presenter_->notices.isEmpty());
+        } else {
+            press();
+            QCOMPARE(presenter_->notices, QStringList{kLedCompleted});
+            QVERIFY(Written("t1234led.inc"));
+        }
+    }
+
+    // Enter in a field starts nothing: no run, no file.
+    void enterInAFieldStartsNothing() {
+        for (const char* name : {"edtXtal", "lbledtDivide", "ledtT1"}) {
+            Control(name)->setFocus();
+            QTest::keyClick(Control(name), Qt::Key_Return);
+            QTest::keyClick(Control(name), Qt::Key_Enter, Qt::KeypadModifier);
+            QCOMPARE(QApplication::focusWidget(), Control(name));
+        }
+        QTest::qWait(50);
+        QVERIFY(presenter_->notices.isEmpty());
+        QVERIFY(!Written("iftable.inc"));
     }
 
     void altCStartsCalculation() {

@@ -1,0 +1,120 @@
+#include "ui/message_box.h"
+
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace cadrimo::ui {
+
+namespace {
+
+constexpr const char* kBoxCaption = "Cadrimo";
+// As wide as a message box grows before it wraps (QMessageBox's own limit).
+constexpr int kWidestText = 500;
+
+QSize AvailableScreenSize(const QWidget* widget) {
+    const QScreen* screen = widget != nullptr && widget->screen() != nullptr
+                                ? widget->screen()
+                                : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry().size() : QSize(800, 600);
+}
+
+// A read-only, frameless text that looks like a label but wraps a word too wide for its line
+// anywhere. Its size fits the text: the longest line up to `widest`, every wrapped line up to
+// `tallest`, past which it scrolls.
+QTextEdit* MakeBoxText(const QString& text, const QString& name, QWidget* parent, int widest,
+                       int tallest) {
+    auto* edit = new QTextEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setAcceptRichText(false);
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    edit->viewport()->setAutoFillBackground(false);
+    edit->setStyleSheet("QTextEdit { background: transparent; }");
+    edit->document()->setDocumentMargin(0);
+    edit->setPlainText(text);
+
+    const std::unique_ptr<QTextDocument> layout(edit->document()->clone());
+    layout->setTextWidth(-1); // unwrapped: the longest line
+    const int width = std::min(static_cast<int>(layout->idealWidth()) + 1, widest);
+    layout->setTextWidth(width);
+    const int height = static_cast<int>(layout->size().height()) + 1;
+    const int scrollBar =
+        height > tallest ? edit->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    edit->setFixedSize(width + scrollBar, std::min(height, tallest));
+    return edit;
+}
+
+QString ShownText(const QTextEdit* edit) {
+    // The document keeps paragraphs apart with U+2029 where the text had line feeds.
+    return edit->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+} // namespace
+
+TMessageBox::TMessageBox(TKind kind, const QString& text, const QString& informativeText,
+                         QWidget* parent)
+    : QDialog(parent), kind_(kind) {
+    setObjectName(kind == TKind::Notice ? "noticeBox" : "errorBox");
+    setWindowTitle(QString::fromLatin1(kBoxCaption));
+    setWindowModality(Qt::ApplicationModal);
+
+    const QSize screen = AvailableScreenSize(parent);
+    const int widest = std::min(kWidestText, screen.width() / 2);
+    const int tallest = screen.height() / 2;
+
+    auto* texts = new QVBoxLayout;
+    text_ = MakeBoxText(text, "boxText", this, widest, tallest);
+    texts->addWidget(text_);
+    if (!informativeText.isEmpty()) {
+        informative_ = MakeBoxText(informativeText, "boxInformativeText", this, widest, tallest);
+        texts->addWidget(informative_);
+    }
+
+    auto* body = new QHBoxLayout;
+    if (kind == TKind::Error) {
+        auto* icon = new QLabel(this);
+        icon->setObjectName("boxIcon");
+        const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        icon->setPixmap(
+            style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(size, size));
+        body->addWidget(icon, 0, Qt::AlignTop);
+    }
+    body->addLayout(texts);
+
+    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons_->setObjectName("boxButtons");
+    buttons_->button(QDialogButtonBox::Ok)->setObjectName("btnOk");
+    buttons_->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons_->button(QDialogButtonBox::Ok)->setFocus();
+    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body);
+    layout->addWidget(buttons_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QString TMessageBox::Text() const {
+    return ShownText(text_);
+}
+
+QString TMessageBox::InformativeText() const {
+    return informative_ != nullptr ? ShownText(informative_) : QString();
+}
+
+} // namespace cadrimo::ui

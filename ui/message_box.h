@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QDialogButtonBox;
+class QTextEdit;
+
+namespace cadrimo::ui {
+
+// The window's modal box: a text, an informative text below it (none when empty) and one OK
+// button. QMessageBox wraps only between words and cuts off a word wider than the screen allows
+// (a long quote of a field); this box wraps such a word anywhere, and a text taller than half the
+// screen scrolls. The texts are plain and shown exactly as given.
+class TMessageBox final : public QDialog {
+    Q_OBJECT
+
+public:
+    enum class TKind { Notice, Error };
+
+    TMessageBox(TKind kind, const QString& text, const QString& informativeText,
+                QWidget* parent = nullptr);
+
+    TKind Kind() const { return kind_; }
+    // The texts as the box shows them.
+    QString Text() const;
+    QString InformativeText() const;
+    QDialogButtonBox* Buttons() const { return buttons_; }
+
+private:
+    TKind kind_;
+    QTextEdit* text_ = nullptr;
+    QTextEdit* informative_ = nullptr;
+    QDialogButtonBox* buttons_ = nullptr;
+};
+
+} // namespace cadrimo::ui

@@ -1,0 +1,49 @@
+#include "ui/written_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
+
+namespace cadrimo::ui {
+
+namespace {
+
+QString Decoded(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+QString FolderOf(const std::filesystem::path& file, const QString& workingDir) {
+    const std::filesystem::path folder = file.parent_path();
+    return QDir::cleanPath(
+        QDir(workingDir).absoluteFilePath(folder.empty() ? "." : Decoded(folder)));
+}
+
+} // namespace
+
+QString WrittenFilesText(const std::vector<std::filesystem::path>& files,
+                         const QString& workingDir) {
+    std::vector<std::pair<QString, QStringList>> folders;
+    for (const std::filesystem::path& file : files) {
+        const QString folder = FolderOf(file, workingDir);
+        auto it = std::find_if(folders.begin(), folders.end(),
+                               [&](const auto& entry) { return entry.first == folder; });
+        if (it == folders.end()) {
+            it = folders.insert(folders.end(), {folder, {}});
+        }
+        it->second << Decoded(file.filename());
+    }
+    QStringList lines;
+    for (const auto& [folder, names] : folders) {
+        lines << "Written to " + folder + ": " + names.join(", ");
+    }
+    return lines.join('\n');
+}
+
+QString NotWrittenText(const std::filesystem::path& file, const QString& workingDir) {
+    return "Not written to " + FolderOf(file, workingDir) + ": " + Decoded(file.filename());
+}
+
+} // namespace cadrimo::ui

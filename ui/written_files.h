@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+#include <vector>
+
+namespace cadrimo::ui {
+
+// Where a run's include files went, as the informative text of its boxes says it:
+// "Written to /srv/firmware/counter: iftable.inc, t1234led.inc, z4led.inc", one line per folder
+// in the order the files were written; empty when none was. A bare name lies in `workingDir`.
+QString WrittenFilesText(const std::vector<std::filesystem::path>& files,
+                         const QString& workingDir);
+
+// The same for the file an error is about: "Not written to /srv/firmware/counter: z4led.inc".
+QString NotWrittenText(const std::filesystem::path& file, const QString& workingDir);
+
+} // namespace cadrimo::ui
