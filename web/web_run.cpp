@@ -22,6 +22,7 @@ constexpr const char* kFolder = "/cadrimo";
 // rather than in arguments and results that the caller would release meanwhile.
 TCalcRequest request;
 std::string lastError;
+std::string lastErrorFile; // the include file the error is about, if any
 
 void SetRequest(const val& fields) {
     request.xtalText = fields["edtXtal"].as<std::string>();
@@ -40,6 +41,10 @@ std::string LastError() {
     return lastError;
 }
 
+std::string LastErrorFile() {
+    return lastErrorFile;
+}
+
 std::string Folder() {
     return kFolder;
 }
@@ -49,22 +54,26 @@ std::string Folder() {
 EMSCRIPTEN_BINDINGS(cadrimo_run) {
     emscripten::function("setRequest", &SetRequest);
     emscripten::function("lastError", &LastError);
+    emscripten::function("lastErrorFile", &LastErrorFile);
     emscripten::function("folder", &Folder);
 }
 
 } // namespace cadrimo::web
 
 // Called by the page with ccall's async mode: it returns once the run and all its notices are
-// over. An error's text is then in lastError(), empty when the run raised none.
+// over. An error's text is then in lastError(), empty when the run raised none, and the file it
+// is about in lastErrorFile().
 extern "C" EMSCRIPTEN_KEEPALIVE void cadrimo_run() {
     using namespace cadrimo;
     web::lastError.clear();
+    web::lastErrorFile.clear();
     ::mkdir(web::kFolder, 0777);
     web::TWebWindow window;
     try {
         RunCalculation(web::request, window, web::kFolder);
     } catch (const TCalcError& error) {
         web::lastError = error.Text();
+        web::lastErrorFile = error.File();
     } catch (const std::exception& error) {
         web::lastError = error.what();
     }

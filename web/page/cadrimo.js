@@ -12,6 +12,7 @@
     let labels = [];
     let folder = null; // the folder the user chose, where the browser lets a page write one
     let fileUrls = [];
+    let folderRefused = false; // the chosen folder refused this run's file
 
     function setState(state) {
         document.body.dataset.state = state;
@@ -162,9 +163,7 @@
     function showDialog(id, text, info) {
         const dialog = $(id);
         $(`${id}Text`).textContent = text;
-        if (id === 'notice') {
-            $('noticeInfo').textContent = info || '';
-        }
+        $(`${id}Info`).textContent = info || '';
         return new Promise((resolve) => {
             dialog.addEventListener('close', () => resolve(), { once: true });
             dialog.showModal();
@@ -217,6 +216,7 @@
                 await writable.close();
                 return '';
             } catch (error) {
+                folderRefused = true;
                 return error && error.name === 'NotAllowedError' ? 'File access denied'
                     : String(error && error.message ? error.message : error);
             }
@@ -286,11 +286,16 @@
                 request[name] = $(name).value;
             }
             module.setRequest(request);
+            folderRefused = false;
             await module.ccall('cadrimo_run', null, [], [], { async: true });
             listFiles();
             const error = module.lastError();
             if (error) {
-                await showDialog('error', error);
+                // As the window says it: which file did not get where.
+                const file = module.lastErrorFile();
+                const where = folderRefused ? folder.name : 'this page';
+                await showDialog('error', error,
+                    file ? `Not written to ${where}: ${fileNameOf(file)}` : '');
             }
         } finally {
             setState('idle');

@@ -99,7 +99,7 @@ export async function calculate(page, { whileOpen } = {}) {
         const entry = await page.evaluate((id) => ({
             kind: id,
             text: document.getElementById(`${id}Text`).textContent,
-            info: id === 'notice' ? document.getElementById('noticeInfo').textContent : '',
+            info: document.getElementById(`${id}Info`).textContent,
             state: document.body.dataset.state,
             busy: document.body.classList.contains('busy'),
         }), what);

@@ -148,8 +148,9 @@ describe('the include files of the page', { timeout: 300000 }, () => {
         await page.click('#chooseFolder');
         await page.waitForFunction(() => document.getElementById('folderName').textContent);
         const dialogs = await runPage(page, 0, {});
-        assert.deepEqual(dialogs.map(({ kind, text }) => ({ kind, text })),
-            [{ kind: 'error', text: 'File access denied' }]);
+        assert.deepEqual(dialogs.map(({ kind, text, info }) => ({ kind, text, info })),
+            [{ kind: 'error', text: 'File access denied',
+                info: 'Not written to locked: iftable.inc' }]);
         // The page holds what was written before: the IF table.
         assert.deepEqual(Object.keys(await listedFiles(page)), ['iftable.inc']);
     });
