@@ -113,6 +113,12 @@ describe('a run through the page', { timeout: 120000 }, () => {
                 text: 'Predivision factor must be valid number!' },
             { locale: 'en-US', set: { edtIF: '50000' }, kind: 'error',
                 text: 'Range check error' },
+            // Texts are UTF-8: quoted as typed, and counted in characters for the field limit.
+            { locale: 'en-US', set: { edtXtal: '10 µ€', edtExpected: '' }, kind: 'notice',
+                text: 'Do you really have 10 µ€ MHz Xtal?\n' +
+                    'Something is wrong... Change your selection, please.' },
+            { locale: 'en-US', set: { edtIF: 'é'.repeat(256) }, kind: 'error',
+                text: 'Range check error' },
         ];
         for (const c of cases) {
             const page = await openPage(shared.browser, { locale: c.locale });
@@ -124,6 +130,13 @@ describe('a run through the page', { timeout: 120000 }, () => {
                 JSON.stringify(c));
             assert.deepEqual(await fieldValues(page, ['ledtT1', 'ledtZ']),
                 { ledtT1: '', ledtZ: '' });
+            await page.context().close();
+        }
+        // 255 characters of two bytes each are still within the limit.
+        {
+            const page = await openPage(shared.browser);
+            await setFields(page, { edtIF: 'é'.repeat(255) });
+            assert.deepEqual((await calculate(page)).map((d) => d.text), [kLedDone]);
             await page.context().close();
         }
     });
