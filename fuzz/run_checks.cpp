@@ -192,7 +192,7 @@ std::int32_t Multiplier(const TProjectInfo& row, std::int32_t N) {
 // The rounding of the core, its errors taken over.
 std::uint32_t Rounded(long double value) {
     try {
-        return RoundToCount(value);
+        return RoundToCount(FromX87(value));
     } catch (const TCalcError& e) {
         throw TPredictedError{e.Text()};
     }
