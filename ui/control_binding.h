@@ -16,8 +16,9 @@
 
 namespace cadrimo::ui {
 
-// Whether a control of `kind` is built as a T. The window's builder follows this; the binding
-// checks it once more at run time, so the two cannot drift apart unnoticed.
+// Whether a control of `kind` is built as a T, as the window's builder makes it. Names are
+// checked against this when compiled, and the built controls once more at run time, so that the
+// builder and this list cannot drift apart unnoticed.
 template <typename T> constexpr bool KindIsBuiltAs(TControlKind kind);
 template <> constexpr bool KindIsBuiltAs<QWidget>(TControlKind) {
     return true;
