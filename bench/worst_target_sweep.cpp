@@ -4,9 +4,11 @@
 //
 //   build/bench/cadrimo_worst_target_sweep [THREADS]
 //
-// First pass: every target timed once, the targets shared out over THREADS threads (default:
-// all cores), each thread keeping its slowest few hundred. Second pass, on one thread: each of
-// those and its neighbours timed again as the median of many repetitions; the slowest wins.
+// First pass: every target timed as the fastest of three calls, the targets shared out over
+// THREADS threads (default: all cores), each thread keeping its 2048 slowest. Second pass, on
+// one thread: those and two neighbours on each side, each the median of 9 batches of 16 calls.
+// Third pass: the 64 slowest of those again, the median of 31 batches of 32 calls; the slowest
+// wins.
 
 #include "bench_formulas.h"
 
@@ -26,8 +28,9 @@ namespace {
 using namespace cadrimo::bench;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kKeptPerThread = 256;
-constexpr int kNeighbours = 3;
+constexpr std::size_t kKeptPerThread = 2048;
+constexpr int kNeighbours = 2;
+constexpr std::size_t kFinalists = 64;
 
 struct TTimed {
     double seconds;
@@ -35,29 +38,33 @@ struct TTimed {
     bool operator>(const TTimed& other) const { return seconds > other.seconds; }
 };
 
+// The fastest of three calls: an interruption that lands in one of them is not the search's.
 double Once(const TFastSearch& fast, std::uint32_t target) {
-    const auto begin = Clock::now();
-    auto result = fast(target);
-    const auto end = Clock::now();
-    static_cast<void>(result);
-    return std::chrono::duration<double>(end - begin).count();
+    double best = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto begin = Clock::now();
+        auto result = fast(target);
+        const auto end = Clock::now();
+        static_cast<void>(result);
+        const double seconds = std::chrono::duration<double>(end - begin).count();
+        best = i == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
 }
 
-// The median time of one call, over many repetitions of a batch of calls.
-double Median(const TFastSearch& fast, std::uint32_t target) {
-    constexpr int kRepetitions = 31;
-    constexpr int kBatch = 32;
+// The median time of one call, over `repetitions` batches of `batch` calls.
+double Median(const TFastSearch& fast, std::uint32_t target, int repetitions, int batch) {
     std::vector<double> times;
-    for (int r = 0; r < kRepetitions; ++r) {
+    for (int r = 0; r < repetitions; ++r) {
         const auto begin = Clock::now();
-        for (int i = 0; i < kBatch; ++i) {
+        for (int i = 0; i < batch; ++i) {
             volatile bool found = fast(target).has_value();
             static_cast<void>(found);
         }
-        times.push_back(std::chrono::duration<double>(Clock::now() - begin).count() / kBatch);
+        times.push_back(std::chrono::duration<double>(Clock::now() - begin).count() / batch);
     }
-    std::nth_element(times.begin(), times.begin() + kRepetitions / 2, times.end());
-    return times[kRepetitions / 2];
+    std::nth_element(times.begin(), times.begin() + repetitions / 2, times.end());
+    return times[static_cast<std::size_t>(repetitions / 2)];
 }
 
 std::vector<std::uint32_t> SlowestOnce(const TFormula& f, unsigned threads) {
@@ -105,7 +112,12 @@ int main(int argc, char** argv) {
     for (const TFormula& f : Formulas()) {
         std::vector<TTimed> timed;
         for (std::uint32_t t : SlowestOnce(f, threads)) {
-            timed.push_back({Median(f.fast, t), t});
+            timed.push_back({Median(f.fast, t, 9, 16), t});
+        }
+        std::sort(timed.begin(), timed.end(), std::greater<>());
+        timed.resize(std::min(timed.size(), kFinalists));
+        for (TTimed& finalist : timed) {
+            finalist.seconds = Median(f.fast, finalist.target, 31, 32);
         }
         std::sort(timed.begin(), timed.end(), std::greater<>());
         std::printf("%-12s %12llu %12u %14.3f %12u\n", f.name.c_str(),

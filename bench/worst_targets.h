@@ -14,8 +14,8 @@ struct TWorstTarget {
 };
 
 inline constexpr TWorstTarget kWorstTargets[] = {
-    {"AllLED", 375165},     {"2dotLED", 357342},  {"8digitLED", 1606078},
-    {"SecondBand", 574879}, {"AllLCD", 37045817},
+    {"AllLED", 329116},     {"2dotLED", 281486},  {"8digitLED", 1688394},
+    {"SecondBand", 730918}, {"AllLCD", 30391142},
 };
 
 } // namespace cadrimo::bench

@@ -2,6 +2,7 @@
 
 #include "calc/calc_error.h"
 #include "calc/count_rounding.h"
+#include "calc/extended_product.h"
 #include "calc/notices.h"
 #include "calc/number_text.h"
 #include "calc/project_table.h"
@@ -49,7 +50,10 @@ double CorrectionRatio(double expected, double observed) {
 }
 
 std::uint32_t Target(std::int32_t multiplier, double xtal, double ratio) {
-    return RoundToCount(static_cast<long double>(multiplier) * xtal * ratio);
+    // (K x Xtal) x ratio, each product rounded to the extended format.
+    const TExtended product =
+        ExtendedProduct(ToExtended(std::int64_t{multiplier}), ToExtended(xtal));
+    return RoundToCount(ExtendedProduct(product, ToExtended(ratio)));
 }
 
 struct TInputs {

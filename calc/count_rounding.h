@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/extended_product.h"
+
 #include <cstdint>
 
 namespace cadrimo {
@@ -7,6 +9,6 @@ namespace cadrimo {
 // Rounds an extended-precision product to the nearest whole number, halves to even, as an
 // unsigned 32-bit count. Beyond the signed 64-bit range: "Invalid floating point operation";
 // outside 0 to 4294967295: "Range check error".
-std::uint32_t RoundToCount(long double value);
+std::uint32_t RoundToCount(const TExtended& value);
 
 } // namespace cadrimo

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <fast_float/fast_float.h>
 
 namespace cadrimo {
 
@@ -24,8 +25,9 @@ bool IsTrimmed(char c) {
 double DecimalToDouble(std::string_view digits) {
     double value = 0;
     // Only digits with at most one inner point arrive here, and at most 255 of them, so the
-    // value always fits a double; from_chars rounds correctly and ignores the locale.
-    std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+    // value always fits a double; fast_float rounds correctly and ignores the locale.
+    fast_float::from_chars(digits.data(), digits.data() + digits.size(), value,
+                           fast_float::chars_format::fixed);
     return value;
 }
 

@@ -1,10 +1,10 @@
 #include "output/include_files.h"
 
 #include "calc/count_rounding.h"
+#include "calc/extended_product.h"
 #include "output/include_folder.h"
 
-#include <array>
-#include <charconv>
+#include <fmt/compile.h>
 
 namespace cadrimo {
 
@@ -14,16 +14,10 @@ std::string EquLine(const std::string& name, int value) {
     return name + "          equ       ." + std::to_string(value);
 }
 
-// "%9.6f", independent of the process locale.
-std::string FixedSix(long double value) {
-    std::array<char, 128> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, 6);
-    std::string text(buffer.data(), result.ptr);
-    if (text.size() < 9) {
-        text.insert(0, 9 - text.size(), ' ');
-    }
-    return text;
+// "%9.6f" of the exact value, independent of the process locale.
+std::string FixedSix(const TExtended& value) {
+    // Compiled at build time: only the one formatter this needs ends up in the program.
+    return fmt::format(FMT_COMPILE("{:9.6f}"), ToLongDouble(value));
 }
 
 std::string HexPair(unsigned byte) {
@@ -32,21 +26,25 @@ std::string HexPair(unsigned byte) {
 }
 
 // The IF in the table's unit: MHz, or hundreds of MHz (held as a double) for the 1 kHz unit.
-long double StoredIf(double ifMHz, TIfUnit unit) {
+double StoredIf(double ifMHz, TIfUnit unit) {
     return unit == TIfUnit::OneKiloHertz ? ifMHz / 100 : ifMHz;
+}
+
+TExtended Times(double value, std::int64_t factor) {
+    return ExtendedProduct(ToExtended(value), ToExtended(factor));
 }
 
 } // namespace
 
 std::uint32_t ScaledIf(double ifMHz, TIfUnit unit) {
-    return RoundToCount(StoredIf(ifMHz, unit) * 100000);
+    return RoundToCount(Times(StoredIf(ifMHz, unit), 100000));
 }
 
 std::vector<std::string> IfTableLines(double ifMHz, TIfUnit unit) {
     const std::uint32_t V = ScaledIf(ifMHz, unit);
     // The 1 kHz unit shows the IF it stores, multiplied back.
-    const long double stored = StoredIf(ifMHz, unit);
-    const long double shown = unit == TIfUnit::OneKiloHertz ? stored * 100 : stored;
+    const double stored = StoredIf(ifMHz, unit);
+    const TExtended shown = unit == TIfUnit::OneKiloHertz ? Times(stored, 100) : ToExtended(stored);
     std::vector<std::string> lines{"; IF: " + FixedSix(shown)};
     for (int shift : {16, 8, 0}) {
         lines.push_back("           retlw      0" + HexPair((V >> shift) & 0xFF) + "h");

@@ -134,7 +134,7 @@ std::int32_t Multiplier(const TProjectInfo& row, std::int32_t N) {
 
 std::uint32_t Rounded(long double value) {
     try {
-        return RoundToCount(value);
+        return RoundToCount(FromX87(value));
     } catch (const TCalcError& e) {
         throw TPredictedError{e.Text()};
     }

@@ -9,11 +9,14 @@ CADRIMO_PACKAGES=(
     qt6-base-dev qt6-qpa-plugins
     fonts-liberation fonts-dejavu-core fonts-noto-core
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-    gputils locales desktop-file-utils librsvg2-bin bash-completion
+    gputils locales desktop-file-utils librsvg2-bin bash-completion libfmt-dev libfast-float-dev
 )
 # Packages for building the Debian package (dpkg-shlibdeps) and for its test.
 CADRIMO_PACKAGE_PACKAGES=(dpkg-dev)
 CADRIMO_PACKAGE_TEST_PACKAGES=(lintian appstream desktop-file-utils man-db)
+# Packages for the browser edition and its tests (npm comes with Debian's nodejs; the
+# emscripten package brings its own clang and the libc++ it builds against).
+CADRIMO_WEB_PACKAGES=(emscripten nodejs node-acorn node-jszip esbuild chromium)
 # Packages for the fuzzer (the sanitizer build uses g++ and its own runtimes).
 CADRIMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
@@ -50,6 +53,13 @@ ensure_comma_locale() {
             echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
         as_root locale-gen >/dev/null
     fi
+}
+
+# emcc runs acorn, which Debian's node-acorn keeps where this machine's node may not look.
+web_node_path() {
+    local acorn
+    acorn="$(dpkg -L node-acorn | grep -m1 '/acorn$')"
+    echo "$(dirname "$acorn")"
 }
 
 # configure_and_build PRESET BUILD_DIR [cmake options...]: configures the configure preset PRESET

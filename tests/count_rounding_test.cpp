@@ -3,24 +3,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 
 namespace cadrimo {
 namespace {
 
+#if LDBL_MANT_DIG == 64
 TEST(RoundToCount, HalvesRoundToEven) {
-    EXPECT_EQ(RoundToCount(0.5L), 0u);
-    EXPECT_EQ(RoundToCount(1.5L), 2u);
-    EXPECT_EQ(RoundToCount(2.5L), 2u);
-    EXPECT_EQ(RoundToCount(3.5L), 4u);
-    EXPECT_EQ(RoundToCount(250000.4999L), 250000u);
-    EXPECT_EQ(RoundToCount(-0.4L), 0u);
-    EXPECT_EQ(RoundToCount(4294967295.4L), 4294967295u);
+    EXPECT_EQ(RoundToCount(FromX87(0.5L)), 0u);
+    EXPECT_EQ(RoundToCount(FromX87(1.5L)), 2u);
+    EXPECT_EQ(RoundToCount(FromX87(2.5L)), 2u);
+    EXPECT_EQ(RoundToCount(FromX87(3.5L)), 4u);
+    EXPECT_EQ(RoundToCount(FromX87(250000.4999L)), 250000u);
+    EXPECT_EQ(RoundToCount(FromX87(-0.4L)), 0u);
+    EXPECT_EQ(RoundToCount(FromX87(-0.5L)), 0u);
+    EXPECT_EQ(RoundToCount(FromX87(0.0L)), 0u);
+    EXPECT_EQ(RoundToCount(FromX87(1e-300L)), 0u);
+    EXPECT_EQ(RoundToCount(FromX87(4294967295.4L)), 4294967295u);
 }
 
 std::string ErrorOf(long double value) {
     try {
-        RoundToCount(value);
+        RoundToCount(FromX87(value));
     } catch (const TCalcError& e) {
         return e.what();
     }
@@ -36,9 +41,14 @@ TEST(RoundToCount, RefusesCountsOutsideTheUnsigned32BitRange) {
     // 2^63 - 0.5 rounds to the even 2^63, one past the signed 64-bit range.
     EXPECT_EQ(ErrorOf(9223372036854775807.5L), "Invalid floating point operation");
     EXPECT_EQ(ErrorOf(9223372036854775808.0L), "Invalid floating point operation"); // 2^63
+    EXPECT_EQ(ErrorOf(-9223372036854775808.0L), "Range check error");               // -2^63
+    EXPECT_EQ(ErrorOf(-9223372036854775809.0L), "Invalid floating point operation");
     EXPECT_EQ(ErrorOf(1e300L), "Invalid floating point operation");
     EXPECT_EQ(ErrorOf(-1e300L), "Invalid floating point operation");
+    EXPECT_EQ(ErrorOf(__builtin_infl()), "Invalid floating point operation");
+    EXPECT_EQ(ErrorOf(__builtin_nanl("")), "Invalid floating point operation");
 }
+#endif
 
 } // namespace
 } // namespace cadrimo

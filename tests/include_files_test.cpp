@@ -35,6 +35,9 @@ TEST(WriteIfTable, WritesTheShownIfAndThreeLowBytesOfTheScaledIf) {
         {200, TIfUnit::TenHertz, IfTable("200.000000", "31", "2D", "00")},
         {10.7, TIfUnit::TenHertz, IfTable("10.700000", "10", "53", "B0")},
         {42949.67295, TIfUnit::TenHertz, IfTable("42949.672950", "FF", "FF", "FF")},
+        // Exactly halfway in the shown digits and in V (781.25): both round to even.
+        {0.0078125, TIfUnit::TenHertz, IfTable(" 0.007812", "00", "03", "0D")},
+        {0.0234375, TIfUnit::TenHertz, IfTable(" 0.023438", "00", "09", "28")},
     };
     for (const auto& c : cases) {
         const TTempDir dir;

@@ -3,6 +3,7 @@
 #include "calc/calc_error.h"
 #include "calc/calculation_run.h"
 #include "calc/project_table.h"
+#include "ui/control_binding.h"
 #include "ui/control_table.h"
 #include "ui/message_presenter.h"
 #include "ui/window_font.h"
@@ -41,11 +42,6 @@ QString FromUtf8(std::string_view text) {
 
 std::string ToUtf8(const QString& text) {
     return text.toStdString();
-}
-
-// A control built from the table, by its name.
-template <typename T> T* Control(const QWidget* panel, std::string_view name) {
-    return panel->findChild<T*>(FromUtf8(name), Qt::FindDirectChildrenOnly);
 }
 
 // Rows of the selector's list as low as the window's font allows.
@@ -148,8 +144,10 @@ void Tform1::BuildControls() {
     Panel1->setBackgroundRole(QPalette::Button);
     Panel1->setAutoFillBackground(true);
 
+    TBuiltControls built;
     std::vector<std::pair<int, QWidget*>> tabStops;
-    for (const TControlRow& row : kControls) {
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        const TControlRow& row = kControls[i];
         const QString name = FromUtf8(row.name);
         const QString text = FromUtf8(row.text);
         const QFont font = WindowFont(row.fontPx, row.bold);
@@ -203,6 +201,7 @@ void Tform1::BuildControls() {
         }
         }
         control->setObjectName(name);
+        built.Add(i, control);
         control->setGeometry(row.left, row.top, row.width, row.height);
         if (row.tabOrder != kNoTab) {
             tabStops.emplace_back(row.tabOrder, control);
@@ -219,21 +218,23 @@ void Tform1::BuildControls() {
         tabStops.front().second->setFocus();
     }
 
-    cmbSelect = Control<QComboBox>(Panel1, "cmbSelect");
-    edtXtal = Control<QLineEdit>(Panel1, "edtXtal");
-    edtIF = Control<QLineEdit>(Panel1, "edtIF");
-    edtObserved = Control<QLineEdit>(Panel1, "edtObserved");
-    edtExpected = Control<QLineEdit>(Panel1, "edtExpected");
-    edtObservedU = Control<QLineEdit>(Panel1, "edtObservedU");
-    edtExpectedU = Control<QLineEdit>(Panel1, "edtExpectedU");
-    lbledtDivide = Control<QLineEdit>(Panel1, "lbledtDivide");
-    ledtT1 = Control<QLineEdit>(Panel1, "ledtT1");
-    ledtT2 = Control<QLineEdit>(Panel1, "ledtT2");
-    ledtT3 = Control<QLineEdit>(Panel1, "ledtT3");
-    ledtT4 = Control<QLineEdit>(Panel1, "ledtT4");
-    ledtZ = Control<QLineEdit>(Panel1, "ledtZ");
-    btnCalculate = Control<QPushButton>(Panel1, "btnCalculate");
-    btnClose = Control<QPushButton>(Panel1, "btnClose");
+    // Names and classes are checked when compiled; a control the loop above built as another
+    // class ends the construction, naming it.
+    cmbSelect = built.Get<QComboBox>("cmbSelect");
+    edtXtal = built.Get<QLineEdit>("edtXtal");
+    edtIF = built.Get<QLineEdit>("edtIF");
+    edtObserved = built.Get<QLineEdit>("edtObserved");
+    edtExpected = built.Get<QLineEdit>("edtExpected");
+    edtObservedU = built.Get<QLineEdit>("edtObservedU");
+    edtExpectedU = built.Get<QLineEdit>("edtExpectedU");
+    lbledtDivide = built.Get<QLineEdit>("lbledtDivide");
+    ledtT1 = built.Get<QLineEdit>("ledtT1");
+    ledtT2 = built.Get<QLineEdit>("ledtT2");
+    ledtT3 = built.Get<QLineEdit>("ledtT3");
+    ledtT4 = built.Get<QLineEdit>("ledtT4");
+    ledtZ = built.Get<QLineEdit>("ledtZ");
+    btnCalculate = built.Get<QPushButton>("btnCalculate");
+    btnClose = built.Get<QPushButton>("btnClose");
 }
 
 void Tform1::FormCreate() {

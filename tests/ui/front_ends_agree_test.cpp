@@ -1,34 +1,28 @@
 // Texts beyond ASCII through the window and through cadrimo-calc: both quote them exactly, count
 // their characters alike and write the same files.
 
-#include "fake_presenter.h"
+#include "calc/notices.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
-#include "ui/main_window.h"
+#include "window_fixture.h"
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 using cadrimo::testing::RunProcess;
 using cadrimo::testing::TTempDir;
-using cadrimo::ui::Tform1;
 
 namespace {
 
-const QString kLedCompleted = "Calculation was completed, include files were created...\n"
-                              "            Now you can start compilation.";
+const QString kLedCompleted = QString::fromStdString(cadrimo::kNoticeLedCompleted);
 
 QString RatioNotice(const QString& xtal) {
-    return "Do you really have " + xtal +
-           " MHz Xtal?\nSomething is wrong... Change your selection, please.";
+    return QString::fromStdString(cadrimo::RatioNotice(xtal.toStdString()));
 }
 
 QString Repeated(const QString& text, int times) {
@@ -56,7 +50,7 @@ using TFields = std::map<QString, QString>;
 
 Q_DECLARE_METATYPE(TFields)
 
-class TFrontEndsAgreeTest : public QObject {
+class TFrontEndsAgreeTest : public TWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -100,16 +94,13 @@ private slots:
         QFETCH(QString, error);
 
         const TTempDir windowDir;
-        TFakePresenter presenter;
-        {
-            Tform1 window(presenter, windowDir.path());
-            for (const auto& [name, text] : fields) {
-                window.findChild<QLineEdit*>(name)->setText(text);
-            }
-            window.findChild<QPushButton*>("btnCalculate")->click();
+        OpenWindow(windowDir.path());
+        for (const auto& [name, text] : fields) {
+            Find<QLineEdit>(name)->setText(text);
         }
-        QCOMPARE(presenter.notices, notices);
-        QCOMPARE(presenter.errors, error.isEmpty() ? QStringList{} : QStringList{error});
+        Control<QPushButton>("btnCalculate")->click();
+        QCOMPARE(presenter_->notices, notices);
+        QCOMPARE(presenter_->errors, error.isEmpty() ? QStringList{} : QStringList{error});
 
         const TTempDir calcDir;
         std::vector<std::string> args;

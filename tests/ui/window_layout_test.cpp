@@ -2,8 +2,7 @@
 // fonts.
 
 #include "calc/project_table.h"
-#include "fake_presenter.h"
-#include "ui/main_window.h"
+#include "window_fixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,9 +24,6 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
-
-using cadrimo::ui::Tform1;
 
 namespace {
 
@@ -149,35 +145,12 @@ bool HasEveryCharacter(const QFont& font, const QString& text) {
 
 } // namespace
 
-class TWindowLayoutTest : public QObject {
+class TWindowLayoutTest : public TWindowFixture {
     Q_OBJECT
 
-private:
-    std::unique_ptr<TFakePresenter> presenter_;
-    std::unique_ptr<Tform1> window_;
-
-    template <typename T> T* Control(const char* name) const {
-        return window_->findChild<T*>(QString::fromLatin1(name));
-    }
-
 private slots:
-    void init() {
-        presenter_ = std::make_unique<TFakePresenter>();
-        window_ = std::make_unique<Tform1>(*presenter_);
-        window_->show();
-        // Keyboard tests need the window active, also on an X server without a window manager.
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    }
-
-    void cleanup() {
-        window_.reset();
-        presenter_.reset();
-    }
-
     void defaultsAfterStart() {
         auto* combo = Control<QComboBox>("cmbSelect");
-        QVERIFY(combo != nullptr);
         QCOMPARE(combo->count(), cadrimo::kProjectCount);
         for (int i = 0; i < combo->count(); ++i) {
             QCOMPARE(combo->itemText(i), Latin1(cadrimo::ProjectTable()[i].label));
@@ -208,8 +181,7 @@ private slots:
             window_->frameGeometry().center() - window_->screen()->availableGeometry().center();
         QVERIFY2(offCentre.manhattanLength() <= 20, "the window opens centred on the screen");
 
-        auto* panel = Control<QFrame>("Panel1");
-        QVERIFY(panel != nullptr);
+        auto* panel = Find<QFrame>("Panel1");
         QCOMPARE(panel->parentWidget(), window_.get());
         QCOMPARE(panel->geometry(), QRect(0, 0, 425, 337));
         QCOMPARE(panel->frameShadow(), QFrame::Sunken);
@@ -218,11 +190,10 @@ private slots:
     }
 
     void controlsMatchTheTable() {
-        const auto* panel = Control<QWidget>("Panel1");
+        const auto* panel = Find<QWidget>("Panel1");
         for (const TExpectedControl& expected : kExpectedControls) {
             const QByteArray context = QByteArray("control ") + expected.name;
-            auto* control = Control<QWidget>(expected.name);
-            QVERIFY2(control != nullptr, context);
+            auto* control = Find<QWidget>(expected.name);
             QVERIFY2(control->inherits(expected.className), context);
             QVERIFY2(control->parentWidget() == panel, context);
             QCOMPARE(control->geometry(),
@@ -255,16 +226,16 @@ private slots:
                             [&](const auto& row) {
                                 return qobject_cast<const QLabel*>(child) != nullptr &&
                                        static_cast<const QLabel*>(child)->buddy() ==
-                                           Control<QWidget>(row.edit);
+                                           Find<QWidget>(row.edit);
                             });
             QVERIFY2(listed, qPrintable("unexpected control " + name));
         }
     }
 
     void editLabelsSitByTheirEdits() {
-        const auto labels = Control<QWidget>("Panel1")->findChildren<QLabel*>();
+        const auto labels = Find<QWidget>("Panel1")->findChildren<QLabel*>();
         for (const TExpectedEditLabel& expected : kExpectedEditLabels) {
-            auto* edit = Control<QWidget>(expected.edit);
+            auto* edit = Find<QWidget>(expected.edit);
             const auto found = std::find_if(labels.begin(), labels.end(),
                                             [&](const QLabel* l) { return l->buddy() == edit; });
             QVERIFY2(found != labels.end(), expected.edit);
@@ -290,7 +261,7 @@ private slots:
         }
         expectedChain << expectedChain.front();
 
-        Control<QWidget>(qPrintable(expectedChain.front()))->setFocus();
+        Find<QWidget>(expectedChain.front())->setFocus();
         QStringList chain{QApplication::focusWidget()->objectName()};
         for (qsizetype i = 1; i < expectedChain.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -323,7 +294,7 @@ private slots:
             QSKIP("another font is in use");
         }
         for (const TExpectedControl& expected : kExpectedControls) {
-            QVERIFY2(Control<QWidget>(expected.name)->font().pixelSize() == expected.fontPx,
+            QVERIFY2(Find<QWidget>(expected.name)->font().pixelSize() == expected.fontPx,
                      expected.name);
         }
     }
@@ -356,7 +327,7 @@ private slots:
         }
         // The widest texts the fields get: the defaults, and three-digit results.
         for (QLineEdit* edit : window_->findChildren<QLineEdit*>()) {
-            if (edit->parentWidget() != Control<QWidget>("Panel1")) {
+            if (edit->parentWidget() != Find<QWidget>("Panel1")) {
                 continue;
             }
             const QFontMetrics metrics(edit->font());

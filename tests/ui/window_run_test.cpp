@@ -1,8 +1,8 @@
 // The window in use: the selector and the predivider, Calculate with its notices, errors and busy
 // cursor, and what happens to a Calculate or a Close that arrives while a run is in progress.
 
-#include "fake_presenter.h"
-#include "ui/main_window.h"
+#include "calc/notices.h"
+#include "window_fixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -20,16 +20,17 @@
 #include <functional>
 #include <memory>
 
-using cadrimo::ui::Tform1;
+using cadrimo::ui::TControlName;
 
 namespace {
 
-const QString kLedCompleted = "Calculation was completed, include files were created...\n"
-                              "            Now you can start compilation.";
-const QString kHfCompleted = "Calculation for HF was completed, include files were created...\n"
-                             "            Now it will start UHF calculation.";
-const QString kUhfCompleted = "Calculation for UHF was completed, include files are created...\n"
-                              "              You can start the compillation.";
+QString Notice(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+const QString kLedCompleted = Notice(cadrimo::kNoticeLedCompleted);
+const QString kHfCompleted = Notice(cadrimo::kNoticeHfCompleted);
+const QString kUhfCompleted = Notice(cadrimo::kNoticeUhfCompleted);
 
 constexpr int kVhfUhf64 = 2;
 constexpr int kLedN = 8;
@@ -63,19 +64,14 @@ QString OtherFraction() {
 
 } // namespace
 
-class TWindowRunTest : public QObject {
+class TWindowRunTest : public TWindowFixture {
     Q_OBJECT
 
 private:
     QString startDir_;
     std::unique_ptr<QTemporaryDir> workDir_;
-    std::unique_ptr<TFakePresenter> presenter_;
-    std::unique_ptr<Tform1> window_;
 
-    template <typename T = QLineEdit> T* Control(const char* name) const {
-        return window_->findChild<T*>(QString::fromLatin1(name));
-    }
-    QString Text(const char* name) const { return Control(name)->text(); }
+    QString Text(TControlName<QLineEdit> name) const { return Control(name)->text(); }
     // T1 T2 T3 T4 Z as the fields show them.
     QString TimingFields() const {
         return QStringList{Text("ledtT1"), Text("ledtT2"), Text("ledtT3"), Text("ledtT4"),
@@ -95,17 +91,11 @@ private slots:
         workDir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(workDir_->isValid());
         QVERIFY(QDir::setCurrent(workDir_->path()));
-        presenter_ = std::make_unique<TFakePresenter>();
-        window_ = std::make_unique<Tform1>(*presenter_);
-        window_->show();
-        // Keyboard tests need the window active, also on an X server without a window manager.
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        TWindowFixture::init();
     }
 
     void cleanup() {
-        window_.reset();
-        presenter_.reset();
+        TWindowFixture::cleanup();
         QDir::setCurrent(startDir_);
         workDir_.reset();
         QCOMPARE(QApplication::overrideCursor(), nullptr);
@@ -180,8 +170,7 @@ private slots:
         Selector()->lineEdit()->setText("my own project");
         QCOMPARE(window_->SelectedProjectIndex(), -1);
         ClickCalculate();
-        QCOMPARE(presenter_->notices,
-                 QStringList{"Select a project / timing formula first, please."});
+        QCOMPARE(presenter_->notices, QStringList{Notice(cadrimo::kNoticeSelectProject)});
         QVERIFY(!Written("iftable.inc"));
         QCOMPARE(TimingFields(), QString("    "));
     }
@@ -263,8 +252,7 @@ private slots:
         QFETCH(QStringList, informative);
         const QTemporaryDir target;
         QVERIFY(target.isValid());
-        window_ = std::make_unique<Tform1>(*presenter_, target.path().toStdString());
-        window_->show();
+        OpenWindow(target.path().toStdString());
         Selector()->setCurrentIndex(project);
         if (project == kLcdN) {
             Control("lbledtDivide")->setText("400");
@@ -298,8 +286,7 @@ private slots:
         const QTemporaryDir target;
         QVERIFY(target.isValid());
         QVERIFY(QDir(target.path()).mkdir("z4led.inc"));
-        window_ = std::make_unique<Tform1>(*presenter_, target.path().toStdString());
-        window_->show();
+        OpenWindow(target.path().toStdString());
         ClickCalculate();
         QCOMPARE(presenter_->errors.size(), 1);
         QCOMPARE(presenter_->errorInformation,
@@ -317,15 +304,11 @@ private slots:
     void calculateReadsTheEditedFields() {
         Control("edtXtal")->setText("25");
         ClickCalculate();
-        QCOMPARE(presenter_->notices,
-                 QStringList{"Xtal frequency should be larger than 500 kHz and "
-                             "smaller than 20 MHz!"});
+        QCOMPARE(presenter_->notices, QStringList{Notice(cadrimo::kNoticeXtalRange)});
         Control("edtXtal")->setText("10");
         Control("edtExpected")->setText("");
         ClickCalculate();
-        QCOMPARE(presenter_->notices.last(),
-                 QString("Do you really have 10 MHz Xtal?\n"
-                         "Something is wrong... Change your selection, please."));
+        QCOMPARE(presenter_->notices.last(), Notice(cadrimo::RatioNotice("10")));
     }
 
     // The suite runs in the C and in a decimal-comma locale: only the predivider check follows
@@ -337,7 +320,7 @@ private slots:
                  QStringList{"'" + LocaleFraction() + "' is not a valid integer value"});
         Control("lbledtDivide")->setText(OtherFraction());
         ClickCalculate();
-        QCOMPARE(presenter_->notices, QStringList{"Predivision factor must be valid number!"});
+        QCOMPARE(presenter_->notices, QStringList{Notice(cadrimo::kNoticePredividerInvalid)});
     }
     void numbersReadAndWriteTheSameInEveryLocale() {
         Control("edtXtal")->setText("10,5");
@@ -508,7 +491,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        auto* focused = Control<QPushButton>(qPrintable(button));
+        auto* focused = Find<QPushButton>(button);
         focused->setFocus();
         QCOMPARE(QApplication::focusWidget(), focused);
         const auto press = [&] {
@@ -527,7 +510,8 @@ private slots:
 
     // Enter in a field starts nothing: no run, no file.
     void enterInAFieldStartsNothing() {
-        for (const char* name : {"edtXtal", "lbledtDivide", "ledtT1"}) {
+        const TControlName<QLineEdit> fields[] = {"edtXtal", "lbledtDivide", "ledtT1"};
+        for (const TControlName<QLineEdit> name : fields) {
             Control(name)->setFocus();
             QTest::keyClick(Control(name), Qt::Key_Return);
             QTest::keyClick(Control(name), Qt::Key_Enter, Qt::KeypadModifier);

@@ -1,0 +1,30 @@
+#include "window_fixture.h"
+
+#include <QTest>
+#include <QtGlobal>
+
+void TWindowFixture::OpenWindow(const std::filesystem::path& outputDir) {
+    if (!presenter_) {
+        presenter_ = std::make_unique<TFakePresenter>();
+    }
+    window_.reset();
+    window_ = std::make_unique<cadrimo::ui::Tform1>(*presenter_, outputDir);
+    window_->show();
+    // Keyboard tests need the window active, also on an X server without a window manager.
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void TWindowFixture::cleanup() {
+    window_.reset();
+    presenter_.reset();
+}
+
+QWidget* TWindowFixture::FindWidget(const QString& name, const QMetaObject& type) const {
+    for (QWidget* widget : window_->findChildren<QWidget*>(name)) {
+        if (type.cast(widget) != nullptr) {
+            return widget;
+        }
+    }
+    qFatal("the window has no %s named %s", type.className(), qPrintable(name));
+}

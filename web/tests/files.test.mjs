@@ -1,0 +1,165 @@
+// The files the page offers: byte for byte those cadrimo-calc writes for the same inputs, kept
+// as a folder keeps them, and the same again in the zip and in a chosen folder.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import { createRequire } from 'node:module';
+import {
+    browserForTests, calculate, listedFiles, openPage, runCalc, selectProject, setFields,
+} from './browser.mjs';
+
+// Debian's node-jszip, found through NODE_PATH, reads the zip back.
+const JSZip = createRequire(import.meta.url)('jszip');
+
+// The page's field ids and cadrimo-calc's options for the same inputs.
+const kOptions = {
+    edtXtal: '--xtal', edtIF: '--if', edtExpected: '--expected', edtObserved: '--observed',
+    edtExpectedU: '--expected-uhf', edtObservedU: '--observed-uhf', lbledtDivide: '--predivider',
+};
+
+async function runPage(page, project, fields) {
+    await selectProject(page, project);
+    await setFields(page, fields);
+    return calculate(page);
+}
+
+function runCli(project, fields) {
+    const args = ['--project', String(project)];
+    for (const [id, value] of Object.entries(fields)) {
+        args.push(`${kOptions[id]}=${value}`);
+    }
+    return runCalc(args);
+}
+
+const cases = [
+    ...Array.from({ length: 11 }, (_, project) => ({ project, fields: {} })),
+    { project: 8, fields: { lbledtDivide: '3' } },
+    { project: 10, fields: { lbledtDivide: '5', edtXtal: '4.194304' } },
+    // A comma reads as a point.
+    { project: 0, fields: { edtXtal: '10,7', edtIF: '0,455' } },
+    { project: 6, fields: { edtIF: '38.9' } },
+    // Halfway cases of the shown IF and of V.
+    { project: 0, fields: { edtIF: '0.0078125' } },
+    { project: 7, fields: { edtIF: '10.7', edtXtal: '3.2768', edtObserved: '999000' } },
+    // Input notices: the IF table of the ratio notice stays, the others write nothing.
+    { project: 0, fields: { edtExpected: '' } },
+    { project: 0, fields: { edtXtal: '0.49' } },
+    { project: 2, fields: { edtXtal: '20' } },
+    // Errors: after the first band's files, and before any file.
+    { project: 2, fields: { edtExpectedU: '1000000000000', edtObservedU: '1' } },
+    { project: 0, fields: { edtIF: '50000' } },
+];
+
+const shared = browserForTests();
+
+describe('the include files of the page', { timeout: 300000 }, () => {
+    test('are the bytes cadrimo-calc writes for the same inputs', async () => {
+        for (const c of cases) {
+            const page = await openPage(shared.browser);
+            await runPage(page, c.project, c.fields);
+            const cli = runCli(c.project, c.fields);
+            assert.ok(cli.status !== null, cli.stderr);
+            assert.deepEqual(await listedFiles(page), cli.files, JSON.stringify(c));
+            await page.context().close();
+        }
+    });
+
+    test('are kept between runs, as in a folder, and zipped whole', async () => {
+        const page = await openPage(shared.browser);
+        await runPage(page, 2, {});                  // two-band: IF table, XT*, AT* files
+        await runPage(page, 9, { edtIF: '10.7' });   // LCD: leaves the LED files alone
+        await runPage(page, 0, { edtXtal: '25' });   // an input notice writes nothing
+        const expected = {
+            ...runCli(2, {}).files,
+            ...runCli(9, { edtIF: '10.7' }).files,
+        };
+        const files = await listedFiles(page);
+        assert.deepEqual(files, expected);
+        assert.deepEqual(Object.keys(files).sort(), ['iftable.inc', 't1234lcd.inc',
+            't1234led.inc', 't123uled.inc', 'z4lcd.inc', 'z4led.inc']);
+
+        const [download] = await Promise.all([
+            page.waitForEvent('download'),
+            page.click('#downloadAll'),
+        ]);
+        const zip = await JSZip.loadAsync(await readAll(await download.createReadStream()));
+        const zipped = {};
+        for (const name of Object.keys(zip.files)) {
+            zipped[name] = Buffer.from(await zip.file(name).async('uint8array'));
+        }
+        assert.deepEqual(zipped, expected);
+
+        // A link downloads its file under its name.
+        const [single] = await Promise.all([
+            page.waitForEvent('download'),
+            page.click('#files a[download="z4lcd.inc"]'),
+        ]);
+        assert.equal(single.suggestedFilename(), 'z4lcd.inc');
+        assert.deepEqual(await readAll(await single.createReadStream()), expected['z4lcd.inc']);
+    });
+
+    test('go into the chosen folder too, each as the run writes it', async () => {
+        const page = await openPage(shared.browser);
+        assert.equal(await page.isVisible('#chooseFolder'), true);
+        // A folder as the File System Access API hands it out, kept in the page.
+        await page.evaluate(() => {
+            window.testFolder = {};
+            window.showDirectoryPicker = async () => ({
+                name: 'firmware',
+                async getFileHandle(name, { create }) {
+                    if (!create) {
+                        throw new Error('create expected');
+                    }
+                    return {
+                        async createWritable() {
+                            const parts = [];
+                            return {
+                                async write(data) { parts.push(...data); },
+                                async close() { window.testFolder[name] = parts; },
+                            };
+                        },
+                    };
+                },
+            });
+        });
+        await page.click('#chooseFolder');
+        await page.waitForFunction(() => document.getElementById('folderName').textContent);
+        const dialogs = await runPage(page, 2, {});
+        assert.deepEqual(dialogs.map((d) => d.info), [
+            'Written to firmware and this page: iftable.inc, t1234led.inc, z4led.inc',
+            'Written to firmware and this page: iftable.inc, t1234led.inc, z4led.inc, ' +
+                't123uled.inc',
+        ]);
+        const folder = await page.evaluate(() => window.testFolder);
+        const inFolder = Object.fromEntries(
+            Object.entries(folder).map(([name, bytes]) => [name, Buffer.from(bytes)]));
+        assert.deepEqual(inFolder, runCli(2, {}).files);
+    });
+
+    test('a folder that refuses a file ends the run with an error', async () => {
+        const page = await openPage(shared.browser);
+        await page.evaluate(() => {
+            window.showDirectoryPicker = async () => ({
+                name: 'locked',
+                async getFileHandle() {
+                    throw new DOMException('no', 'NotAllowedError');
+                },
+            });
+        });
+        await page.click('#chooseFolder');
+        await page.waitForFunction(() => document.getElementById('folderName').textContent);
+        const dialogs = await runPage(page, 0, {});
+        assert.deepEqual(dialogs.map(({ kind, text, info }) => ({ kind, text, info })),
+            [{ kind: 'error', text: 'File access denied',
+                info: 'Not written to locked: iftable.inc' }]);
+        // The page holds what was written before: the IF table.
+        assert.deepEqual(Object.keys(await listedFiles(page)), ['iftable.inc']);
+    });
+});
+
+async function readAll(stream) {
+    const chunks = [];
+    for await (const chunk of stream) {
+        chunks.push(chunk);
+    }
+    return Buffer.concat(chunks);
+}

@@ -1,0 +1,156 @@
+// The page's window against the window's own control table, read here from its source.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { artifacts, calculate, launch, openPage, pressAccessKey } from './browser.mjs';
+
+const source = (path) => readFileSync(new URL(`../../${path}`, import.meta.url), 'utf8');
+
+function constant(text, name) {
+    const match = text.match(new RegExp(`constexpr int ${name} = (\\d+);`));
+    assert.ok(match, name);
+    return Number(match[1]);
+}
+
+function controlTable() {
+    const header = source('ui/control_table.h');
+    const spacingLeft = constant(header, 'kLabelSpacingLeft');
+    const spacingAbove = constant(header, 'kLabelSpacingAbove');
+    const labelHeight = constant(header, 'kEditLabelHeight');
+    const row = /^\s*\{"(\w+)",\s*K::(\w+),\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),\s*"([^"]*)",\s*(true|false),\s*\w+,\s*(kNoTab|\d+)(?:,\s*"([^"]*)",\s*S::(\w+),\s*(\d+),\s*(?:true|false))?\},?\s*$/gm;
+    return [...header.matchAll(row)].map((m) => {
+        const [left, top, width, height] = m.slice(3, 7).map(Number);
+        const control = {
+            name: m[1], kind: m[2], box: { left, top, width, height }, text: m[7],
+            bold: m[8] === 'true', tabOrder: m[9] === 'kNoTab' ? -1 : Number(m[9]),
+        };
+        if (m[10] !== undefined) {
+            const labelWidth = Number(m[12]);
+            control.label = {
+                text: m[10],
+                box: m[11] === 'Left'
+                    ? { left: left - spacingLeft - labelWidth,
+                        top: top + Math.floor((height - labelHeight) / 2),
+                        width: labelWidth, height: labelHeight }
+                    : { left, top: top - spacingAbove - labelHeight, width: labelWidth,
+                        height: labelHeight },
+            };
+        }
+        return control;
+    });
+}
+
+function projectLabels() {
+    return [...source('calc/project_table.cpp').matchAll(/^\s*"([^"]{40,})",$/gm)]
+        .map((m) => m[1]);
+}
+
+// Every box relative to the panel's top left corner.
+async function boxes(page, ids) {
+    return page.evaluate((names) => {
+        const panel = document.getElementById('Panel1').getBoundingClientRect();
+        return Object.fromEntries(names.map((id) => {
+            const r = document.getElementById(id).getBoundingClientRect();
+            return [id, { left: r.left - panel.left, top: r.top - panel.top,
+                width: r.width, height: r.height }];
+        }));
+    }, ids);
+}
+
+const controls = controlTable();
+let browser;
+let page;
+before(async () => {
+    browser = await launch();
+    page = await openPage(browser);
+});
+after(async () => {
+    await browser.close();
+});
+
+describe('the window on the page', { timeout: 120000 }, () => {
+    test('has every control of the table at its place, in its size', async () => {
+        assert.equal(controls.length, 26);
+        const ids = controls.map((c) => c.name);
+        const labelIds = controls.filter((c) => c.label).map((c) => `${c.name}Label`);
+        const seen = await boxes(page, [...ids, ...labelIds]);
+        for (const c of controls) {
+            assert.deepEqual(seen[c.name], c.box, c.name);
+            if (c.label) {
+                assert.deepEqual(seen[`${c.name}Label`], c.label.box, `${c.name}Label`);
+            }
+        }
+        const panel = await page.evaluate(() => {
+            const r = document.getElementById('Panel1').getBoundingClientRect();
+            return [r.width, r.height];
+        });
+        assert.deepEqual(panel, [425, 337]);
+    });
+
+    test('shows the texts of the table and the eleven project labels', async () => {
+        const shown = await page.evaluate((names) => Object.fromEntries(names.map((id) => {
+            const e = document.getElementById(id);
+            const label = document.getElementById(`${id}Label`);
+            return [id, {
+                text: e.tagName === 'INPUT' ? e.value : e.textContent,
+                bold: getComputedStyle(e).fontWeight === '700',
+                label: label ? label.textContent : undefined,
+                accessKey: e.accessKey,
+            }];
+        })), controls.map((c) => c.name));
+        for (const c of controls) {
+            const expected = {
+                text: c.kind === 'ComboBox' ? projectLabels()[0] : c.text.replace('&', ''),
+                bold: c.bold,
+                label: c.label ? c.label.text : undefined,
+                accessKey: c.kind === 'Button' ? c.text[c.text.indexOf('&') + 1].toLowerCase() : '',
+            };
+            assert.deepEqual(shown[c.name], expected, c.name);
+        }
+        const list = await page.evaluate(() => {
+            const input = document.getElementById('cmbSelect');
+            return [input.tagName, ...[...input.list.options].map((o) => o.value)];
+        });
+        assert.deepEqual(list, ['INPUT', ...projectLabels()]);
+        assert.equal(projectLabels().length, 11);
+        assert.equal(await page.title(), 'Cadrimo for LED and LCD Projects');
+    });
+
+    test('Tab walks the controls in the order of the table', async () => {
+        const order = controls.filter((c) => c.tabOrder >= 0)
+            .sort((a, b) => a.tabOrder - b.tabOrder).map((c) => c.name);
+        const focused = [await page.evaluate(() => document.activeElement.id)];
+        for (let i = 1; i < order.length; ++i) {
+            await page.keyboard.press('Tab');
+            focused.push(await page.evaluate(() => document.activeElement.id));
+        }
+        assert.deepEqual(focused, order);
+    });
+
+    test('looks like the window (screenshots in the build tree)', async () => {
+        const notice = join(artifacts, 'cadrimo-page-notice.png');
+        const result = join(artifacts, 'cadrimo-page.png');
+        await calculate(page, { whileOpen: (p) => p.screenshot({ path: notice }) });
+        await page.screenshot({ path: result });
+        for (const path of [notice, result]) {
+            assert.ok(readFileSync(path).length > 1000, path);
+        }
+    });
+
+    test('Alt+C calculates and Alt+O closes a window the page may close', async () => {
+        const opened = await openPage(browser);
+        const [popup] = await Promise.all([
+            opened.waitForEvent('popup'),
+            opened.evaluate((url) => window.open(url), page.url()),
+        ]);
+        await popup.waitForFunction(() => document.body.dataset.state === 'idle');
+        await pressAccessKey(popup, 'c');
+        await popup.waitForSelector('#notice[open]');
+        await popup.click('#noticeOk');
+        await popup.waitForFunction(() => document.body.dataset.state === 'idle');
+        assert.equal(await popup.inputValue('#ledtT1'), '161');
+        await Promise.all([popup.waitForEvent('close'), pressAccessKey(popup, 'o')]);
+        assert.equal(popup.isClosed(), true);
+    });
+});
