@@ -2,9 +2,8 @@
 
 #include "calc/count_rounding.h"
 #include "calc/extended_product.h"
+#include "output/fixed_text.h"
 #include "output/include_folder.h"
-
-#include <fmt/compile.h>
 
 namespace cadrimo {
 
@@ -16,8 +15,11 @@ std::string EquLine(const std::string& name, int value) {
 
 // "%9.6f" of the exact value, independent of the process locale.
 std::string FixedSix(const TExtended& value) {
-    // Compiled at build time: only the one formatter this needs ends up in the program.
-    return fmt::format(FMT_COMPILE("{:9.6f}"), ToLongDouble(value));
+    std::string text = FixedSixDecimals(value);
+    if (text.size() < 9) {
+        text.insert(0, 9 - text.size(), ' ');
+    }
+    return text;
 }
 
 std::string HexPair(unsigned byte) {

@@ -9,7 +9,7 @@ CADRIMO_PACKAGES=(
     qt6-base-dev qt6-qpa-plugins
     fonts-liberation fonts-dejavu-core fonts-noto-core
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-    gputils locales desktop-file-utils librsvg2-bin bash-completion libfmt-dev libfast-float-dev
+    gputils locales desktop-file-utils librsvg2-bin bash-completion libfast-float-dev
 )
 # Packages for building the Debian package (dpkg-shlibdeps) and for its test.
 CADRIMO_PACKAGE_PACKAGES=(dpkg-dev)

@@ -38,6 +38,11 @@ TEST(WriteIfTable, WritesTheShownIfAndThreeLowBytesOfTheScaledIf) {
         // Exactly halfway in the shown digits and in V (781.25): both round to even.
         {0.0078125, TIfUnit::TenHertz, IfTable(" 0.007812", "00", "03", "0D")},
         {0.0234375, TIfUnit::TenHertz, IfTable(" 0.023438", "00", "09", "28")},
+        // Rounding up carries into a new digit; the six decimals stay.
+        {0.99999962, TIfUnit::TenHertz, IfTable(" 1.000000", "01", "86", "A0")},
+        {9.9999996, TIfUnit::TenHertz, IfTable("10.000000", "0F", "42", "40")},
+        // Below half a millionth: zero, in six decimals like any other.
+        {0.00000002, TIfUnit::TenHertz, IfTable(" 0.000000", "00", "00", "00")},
     };
     for (const auto& c : cases) {
         const TTempDir dir;
