@@ -159,11 +159,23 @@ export async function pressAccessKey(page, letter) {
     const code = `Key${letter.toUpperCase()}`;
     const keyCode = letter.toUpperCase().charCodeAt(0);
     const alt = 1;
-    await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', modifiers: alt, key: letter,
-        code, windowsVirtualKeyCode: keyCode, isSystemKey: true });
-    await cdp.send('Input.dispatchKeyEvent', { type: 'char', modifiers: alt, key: letter,
-        text: letter, unmodifiedText: letter, isSystemKey: true });
-    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', modifiers: alt, key: letter, code,
-        windowsVirtualKeyCode: keyCode, isSystemKey: true }).catch(() => {}); // may have closed
+    // The key may close the page (Alt+O on a page a script opened) before its answer comes back:
+    // a failure is the test's only when the page stays open.
+    const send = (params) => cdp.send('Input.dispatchKeyEvent', params).catch(async (error) => {
+        if (page.isClosed()) {
+            return;
+        }
+        const closed = await page.waitForEvent('close', { timeout: 2000 }).then(() => true,
+            () => false);
+        if (!closed) {
+            throw error;
+        }
+    });
+    await send({ type: 'rawKeyDown', modifiers: alt, key: letter, code,
+        windowsVirtualKeyCode: keyCode, isSystemKey: true });
+    await send({ type: 'char', modifiers: alt, key: letter, text: letter, unmodifiedText: letter,
+        isSystemKey: true });
+    await send({ type: 'keyUp', modifiers: alt, key: letter, code, windowsVirtualKeyCode: keyCode,
+        isSystemKey: true });
     await cdp.detach().catch(() => {});
 }
