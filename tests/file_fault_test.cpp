@@ -2,6 +2,7 @@
 #include "calc/calc_error.h"
 #include "calc/calculation_run.h"
 #include "reference/recording_window.h"
+#include "support/error_text.h"
 #include "support/file_faults.h"
 #include "support/temp_dir.h"
 
@@ -21,12 +22,7 @@ using testing::TWriteProtect;
 class FileFaults : public ::testing::Test {
 protected:
     std::string Run() {
-        try {
-            RunCalculation(TCalcRequest{}, window, dir.path());
-        } catch (const TCalcError& e) {
-            return e.what();
-        }
-        return "no error";
+        return testing::ErrorTextOf([&] { RunCalculation(TCalcRequest{}, window, dir.path()); });
     }
 
     TTempDir dir;

@@ -6,6 +6,7 @@
 #include "output/text_file.h"
 #include "reference/recording_window.h"
 #include "support/child.h"
+#include "support/error_text.h"
 #include "support/file_faults.h"
 #include "support/temp_dir.h"
 
@@ -30,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using reference::TRecordingWindow;
+using testing::ErrorTextOf;
 using testing::RunInChild;
 using testing::TChildResult;
 using testing::TTempDir;
@@ -45,16 +47,6 @@ std::vector<std::string> Names(const fs::path& dir) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// The text of the error `body` throws, "" when it throws none.
-std::string ErrorOf(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const TCalcError& e) {
-        return e.Text();
-    }
-    return "";
 }
 
 TEST(ReplaceFile, KeepsTheOldModeAndGivesNewFilesTheUmasksMode) {
@@ -155,7 +147,7 @@ TEST(ReplaceFile, AFolderThatTakesNoNewFilesStillLetsItsWritableFilesBeWritten) 
     EXPECT_EQ(dir.Read("iftable.inc"), kBytes);
     EXPECT_EQ(inode(), before); // written in place, not replaced
     // Without a file to write, the folder's refusal is the error.
-    EXPECT_EQ(ErrorOf([&] { WriteTextFile(dir.path() / "t1234led.inc", kLines); }),
+    EXPECT_EQ(ErrorTextOf([&] { WriteTextFile(dir.path() / "t1234led.inc", kLines); }),
               "File access denied");
 }
 
@@ -192,7 +184,7 @@ TEST(ReplaceFile, AFileSizeLimitIsAnErrorThatKeepsTheOldFile) {
         TreatFileSizeLimitAsError();
         const rlimit limit{20, 20};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        return ErrorOf([&] { WriteTextFile(dir.path() / "iftable.inc", kLines); }) ==
+        return ErrorTextOf([&] { WriteTextFile(dir.path() / "iftable.inc", kLines); }) ==
                        std::strerror(EFBIG)
                    ? 0
                    : 1;

@@ -3,6 +3,7 @@
 #include "calc/notices.h"
 #include "calc/timing_search.h"
 #include "reference/recording_window.h"
+#include "support/error_text.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,7 @@ class RunTest : public ::testing::Test {
 protected:
     // Runs and returns the error text, or "" when the run ended normally.
     std::string Run(const TCalcRequest& request) {
-        try {
-            RunCalculation(request, window, dir.path());
-        } catch (const TCalcError& e) {
-            return e.what();
-        }
-        return "";
+        return testing::ErrorTextOf([&] { RunCalculation(request, window, dir.path()); });
     }
 
     TTempDir dir;

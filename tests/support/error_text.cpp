@@ -1,0 +1,16 @@
+#include "support/error_text.h"
+
+#include "calc/calc_error.h"
+
+namespace cadrimo::testing {
+
+std::string ErrorTextOf(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const TCalcError& e) {
+        return e.Text();
+    }
+    return "";
+}
+
+} // namespace cadrimo::testing
