@@ -39,7 +39,7 @@ void TIncludeFolder::Write(std::string_view name, const std::vector<std::string>
             RemoveStaleTemporaries(targetDir, target.filename().native());
         }
     }
-    WriteTextFile(file, lines);
+    WriteTextFile(file, target, lines);
     if (written_) {
         written_(file);
     }

@@ -190,13 +190,17 @@ void RemoveStaleTemporaries(const std::filesystem::path& dir, std::string_view n
 }
 
 void WriteTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+    WriteTextFile(path, ResolveLinks(path), lines);
+}
+
+void WriteTextFile(const std::filesystem::path& path, const std::filesystem::path& target,
+                   const std::vector<std::string>& lines) {
     std::string content;
     for (const std::string& line : lines) {
         content += line;
         content += "\r\n";
     }
 
-    const std::filesystem::path target = ResolveLinks(path);
     // The old file must be one the user may write: a rename would replace even a read-only
     // file in a writable folder. Opened without blocking, it proves that, and it is what the
     // in-place way writes to.

@@ -17,6 +17,9 @@ namespace cadrimo {
 // Where only the folder refuses new files but the file itself is writable, the file is
 // written in place.
 void WriteTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
+// The same where the caller has already followed the links: `target` is ResolveLinks(path).
+void WriteTextFile(const std::filesystem::path& path, const std::filesystem::path& target,
+                   const std::vector<std::string>& lines);
 
 // Follows symbolic links from `path` to the file they lead to, which need not exist (a dangling
 // link leads to where the file would be). Too many links throw like a write would.
