@@ -13,6 +13,8 @@
 
 namespace cadrimo::bench {
 
+namespace literal = reference::literal;
+
 using TFastSearch = std::function<std::optional<TTimingSet>(std::uint32_t)>;
 using TLiteralSearch = std::function<literal::TLiteralResult(std::uint32_t)>;
 

@@ -85,16 +85,6 @@ TExtended ExtendedProduct(const TExtended& a, const TExtended& b) {
     return x;
 }
 
-long double ToLongDouble(const TExtended& value) {
-    if (!value.finite) {
-        return value.negative ? -std::numeric_limits<long double>::infinity()
-                              : std::numeric_limits<long double>::infinity();
-    }
-    const long double magnitude =
-        std::ldexp(static_cast<long double>(value.mantissa), value.exponent);
-    return value.negative ? -magnitude : magnitude;
-}
-
 #if LDBL_MANT_DIG == 64
 TExtended FromX87(long double value) {
     TExtended x;

@@ -24,9 +24,6 @@ TExtended ToExtended(std::int64_t value);
 // not bounded: products of a few doubles stay far inside the 80-bit range anyway.
 TExtended ExtendedProduct(const TExtended& a, const TExtended& b);
 
-// The value as a long double: exact wherever long double holds 64 mantissa bits or more.
-long double ToLongDouble(const TExtended& value);
-
 #if LDBL_MANT_DIG == 64
 // The hardware's own extended value, for checks against the x87 unit where long double is it.
 TExtended FromX87(long double value);

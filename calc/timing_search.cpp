@@ -64,6 +64,9 @@ int LcdStartT1(std::uint32_t target) {
     }
 }
 
+namespace {
+
+// The LED search for any coefficients (used for both bands).
 std::optional<TTimingSet> SearchLedFormula(std::uint32_t target, const TLedFormula& f) {
     // For fixed T1 the count is base + step*T2 + (3*T3 + Z): the largest fitting T2 leaves the
     // smallest tail, and within the tail the largest T3 and then the smallest Z follow directly.
@@ -89,6 +92,8 @@ std::optional<TTimingSet> SearchLedFormula(std::uint32_t target, const TLedFormu
     }
     return std::nullopt;
 }
+
+} // namespace
 
 std::optional<TTimingSet> SearchLedTiming(std::uint32_t target, const TProjectInfo& row) {
     // An LCD row has no LED loop (its coefficients are 0): nothing can match.

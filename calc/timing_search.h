@@ -32,7 +32,4 @@ std::optional<TTimingSet> SearchLedTiming(std::uint32_t target, const TProjectIn
 std::optional<TTimingSet> SearchSecondBandTiming(std::uint32_t target, const TProjectInfo& row);
 std::optional<TTimingSet> SearchLcdTiming(std::uint32_t target);
 
-// The LED search for any coefficients (used for both bands).
-std::optional<TTimingSet> SearchLedFormula(std::uint32_t target, const TLedFormula& f);
-
 } // namespace cadrimo

@@ -1,5 +1,5 @@
 #include "calc/calc_error.h"
-#include "calc/calculation_run.h"
+#include "calc/run/calculation_run.h"
 #include "cli/cli_options.h"
 #include "cli/console_window.h"
 #include "output/text_file.h"

@@ -2,7 +2,7 @@
 
 // The properties every calculation run must have, checked on the record of a real run.
 
-#include "calc/calc_request.h"
+#include "calc/run/calc_request.h"
 #include "reference/run_record.h"
 
 #include <filesystem>

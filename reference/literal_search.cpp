@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-namespace cadrimo::literal {
+namespace cadrimo::reference::literal {
 
 namespace {
 
@@ -190,4 +190,4 @@ std::uint64_t LcdCandidatesFrom(int start) {
     return U(start) * kPerT1Lcd;
 }
 
-} // namespace cadrimo::literal
+} // namespace cadrimo::reference::literal

@@ -13,7 +13,7 @@
 #include <limits>
 #include <optional>
 
-namespace cadrimo::literal {
+namespace cadrimo::reference::literal {
 
 struct TLiteralResult {
     std::optional<TTimingSet> set;
@@ -53,4 +53,4 @@ TLiteralResult SearchLcd(std::uint32_t target, std::uint64_t limit = kNoLimit,
 std::uint64_t LedCandidatesFrom(int start);
 std::uint64_t LcdCandidatesFrom(int start);
 
-} // namespace cadrimo::literal
+} // namespace cadrimo::reference::literal

@@ -2,7 +2,7 @@
 
 // Runs and requests as text, for failure messages and for comparing a run with its prediction.
 
-#include "calc/calc_request.h"
+#include "calc/run/calc_request.h"
 #include "reference/run_record.h"
 
 #include <string>

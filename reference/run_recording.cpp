@@ -1,7 +1,7 @@
 #include "reference/run_recording.h"
 
 #include "calc/calc_error.h"
-#include "calc/calculation_run.h"
+#include "calc/run/calculation_run.h"
 #include "reference/recording_window.h"
 #include "reference/run_description.h"
 

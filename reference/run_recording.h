@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/calc_request.h"
+#include "calc/run/calc_request.h"
 #include "reference/run_record.h"
 
 #include <filesystem>

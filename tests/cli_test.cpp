@@ -15,9 +15,9 @@
 namespace cadrimo {
 namespace {
 
-using testing::RunProcess;
-using testing::TProcessResult;
-using testing::TTempDir;
+using test_support::RunProcess;
+using test_support::TProcessResult;
+using test_support::TTempDir;
 
 // The decimal separator a child started with this process's environment will use.
 char ChildSeparator() {
@@ -232,7 +232,7 @@ TEST_F(CalcCli, AnErrorGoesToStandardErrorWithExitTwo) {
 
 TEST_F(CalcCli, AReadOnlyIncludeFileIsAnError) {
     dir.Write("z4led.inc", "old\r\n");
-    const testing::TWriteProtect protect(dir.path() / "z4led.inc");
+    const test_support::TWriteProtect protect(dir.path() / "z4led.inc");
     if (!protect.Active()) {
         GTEST_SKIP() << "cannot make an include file read-only: " << protect.Why();
     }

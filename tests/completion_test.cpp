@@ -15,9 +15,9 @@
 namespace cadrimo {
 namespace {
 
-using testing::RunProcess;
-using testing::TProcessResult;
-using testing::TTempDir;
+using test_support::RunProcess;
+using test_support::TProcessResult;
+using test_support::TTempDir;
 
 const char* const kBashCompletion = "/usr/share/bash-completion/bash_completion";
 

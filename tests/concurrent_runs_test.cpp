@@ -16,7 +16,7 @@ extern char** environ;
 namespace cadrimo {
 namespace {
 
-using testing::TTempDir;
+using test_support::TTempDir;
 using Files = std::map<std::string, std::string>;
 
 // Starts cadrimo-calc with `args` and its output thrown away; returns its process id.

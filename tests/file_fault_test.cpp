@@ -1,6 +1,6 @@
 // Include files that cannot be written: the run reports it, and nothing written before is lost.
 #include "calc/calc_error.h"
-#include "calc/calculation_run.h"
+#include "calc/run/calculation_run.h"
 #include "reference/recording_window.h"
 #include "support/error_text.h"
 #include "support/file_faults.h"
@@ -16,13 +16,14 @@ namespace cadrimo {
 namespace {
 
 using reference::TRecordingWindow;
-using testing::TTempDir;
-using testing::TWriteProtect;
+using test_support::TTempDir;
+using test_support::TWriteProtect;
 
 class FileFaults : public ::testing::Test {
 protected:
     std::string Run() {
-        return testing::ErrorTextOf([&] { RunCalculation(TCalcRequest{}, window, dir.path()); });
+        return test_support::ErrorTextOf(
+            [&] { RunCalculation(TCalcRequest{}, window, dir.path()); });
     }
 
     TTempDir dir;

@@ -1,7 +1,7 @@
 // Include files are replaced whole or not at all, whatever stands in their place and however the
 // write ends.
 #include "calc/calc_error.h"
-#include "calc/calculation_run.h"
+#include "calc/run/calculation_run.h"
 #include "output/directory_lock.h"
 #include "output/text_file.h"
 #include "reference/recording_window.h"
@@ -31,10 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using reference::TRecordingWindow;
-using testing::ErrorTextOf;
-using testing::RunInChild;
-using testing::TChildResult;
-using testing::TTempDir;
+using test_support::ErrorTextOf;
+using test_support::RunInChild;
+using test_support::TChildResult;
+using test_support::TTempDir;
 
 const std::vector<std::string> kLines{"; IF: 10.000000", "           retlw      00Fh"};
 const std::string kBytes = "; IF: 10.000000\r\n           retlw      00Fh\r\n";
@@ -127,7 +127,7 @@ TEST(ReplaceFile, ADanglingLinkCreatesTheFileWhereItPoints) {
     fs::create_symlink("sub/made.inc", dir.path() / "iftable.inc");
     WriteTextFile(dir.path() / "iftable.inc", kLines);
     EXPECT_TRUE(fs::is_symlink(dir.path() / "iftable.inc"));
-    EXPECT_EQ(testing::ReadFileBytes(dir.path() / "sub" / "made.inc"), kBytes);
+    EXPECT_EQ(test_support::ReadFileBytes(dir.path() / "sub" / "made.inc"), kBytes);
 }
 
 TEST(ReplaceFile, AFolderThatTakesNoNewFilesStillLetsItsWritableFilesBeWritten) {
@@ -139,7 +139,7 @@ TEST(ReplaceFile, AFolderThatTakesNoNewFilesStillLetsItsWritableFilesBeWritten) 
         return st.st_ino;
     };
     const ino_t before = inode();
-    const testing::TWriteProtect protect(dir.path());
+    const test_support::TWriteProtect protect(dir.path());
     if (!protect.Active()) {
         GTEST_SKIP() << "cannot make a folder refuse new files: " << protect.Why();
     }

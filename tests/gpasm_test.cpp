@@ -1,6 +1,6 @@
 // The firmware build is the real reader of the include files: assemble them with gpasm and
 // check the values it takes from them.
-#include "calc/calculation_run.h"
+#include "calc/run/calculation_run.h"
 #include "reference/recording_window.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -17,9 +17,9 @@ namespace cadrimo {
 namespace {
 
 using reference::TRecordingWindow;
-using testing::FindInPath;
-using testing::RunProcess;
-using testing::TTempDir;
+using test_support::FindInPath;
+using test_support::RunProcess;
+using test_support::TTempDir;
 
 // Symbol values from the listing's symbol table.
 std::map<std::string, unsigned long> Symbols(const std::string& listing) {

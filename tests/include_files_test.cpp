@@ -11,7 +11,7 @@
 namespace cadrimo {
 namespace {
 
-using testing::TTempDir;
+using test_support::TTempDir;
 
 std::string IfTable(const char* shown, const char* b2, const char* b1, const char* b0) {
     const std::string retlw = "           retlw      0";

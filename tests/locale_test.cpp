@@ -1,6 +1,6 @@
 // The process locale (which the window and the command line set from the user's) must not
 // change how numbers are read or written.
-#include "calc/calculation_run.h"
+#include "calc/run/calculation_run.h"
 #include "reference/recording_window.h"
 #include "support/temp_dir.h"
 
@@ -13,7 +13,7 @@ namespace cadrimo {
 namespace {
 
 using reference::TRecordingWindow;
-using testing::TTempDir;
+using test_support::TTempDir;
 
 struct TRunResult {
     std::vector<std::string> calls;

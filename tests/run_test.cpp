@@ -1,6 +1,6 @@
 #include "calc/calc_error.h"
-#include "calc/calculation_run.h"
 #include "calc/notices.h"
+#include "calc/run/calculation_run.h"
 #include "calc/timing_search.h"
 #include "reference/recording_window.h"
 #include "support/error_text.h"
@@ -17,7 +17,7 @@ namespace cadrimo {
 namespace {
 
 using reference::TRecordingWindow;
-using testing::TTempDir;
+using test_support::TTempDir;
 using Calls = std::vector<std::string>;
 
 const std::string kIfTable10 = "; IF: 10.000000\r\n"
@@ -35,7 +35,7 @@ class RunTest : public ::testing::Test {
 protected:
     // Runs and returns the error text, or "" when the run ended normally.
     std::string Run(const TCalcRequest& request) {
-        return testing::ErrorTextOf([&] { RunCalculation(request, window, dir.path()); });
+        return test_support::ErrorTextOf([&] { RunCalculation(request, window, dir.path()); });
     }
 
     TTempDir dir;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/control_table.h"
+#include "ui/table/control_table.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "ui/main_window.h"
 
 #include "calc/calc_error.h"
-#include "calc/calculation_run.h"
 #include "calc/project_table.h"
+#include "calc/run/calculation_run.h"
 #include "ui/control_binding.h"
-#include "ui/control_table.h"
 #include "ui/message_presenter.h"
+#include "ui/table/control_table.h"
 #include "ui/window_font.h"
 #include "ui/written_files.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calc/calc_error.h"
-#include "calc/calc_request.h"
-#include "calc/window_operations.h"
+#include "calc/run/calc_request.h"
+#include "calc/run/window_operations.h"
 
 #include <QWidget>
 

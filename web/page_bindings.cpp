@@ -1,7 +1,7 @@
 // What the page builds itself from: the window's control table and the project table, so that
 // the page and the window cannot disagree.
 #include "calc/project_table.h"
-#include "ui/control_table.h"
+#include "ui/table/control_table.h"
 
 #include <emscripten/bind.h>
 

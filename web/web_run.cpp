@@ -1,6 +1,6 @@
 // The page's Calculate: the request the page hands over, the run, and the error it ended with.
 #include "calc/calc_error.h"
-#include "calc/calculation_run.h"
+#include "calc/run/calculation_run.h"
 #include "web/web_window.h"
 
 #include <emscripten.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/window_operations.h"
+#include "calc/run/window_operations.h"
 
 #include <filesystem>
 #include <string>

@@ -31,6 +31,8 @@ inline void PrintTo(const TTimingSet& s, std::ostream* os) {
         << int{s.T4} << ", Z " << int{s.Z} << "}";
 }
 
+namespace literal = reference::literal;
+
 namespace {
 
 constexpr std::uint32_t kMaxTarget = std::numeric_limits<std::uint32_t>::max();

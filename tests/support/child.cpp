@@ -6,7 +6,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace cadrimo::testing {
+namespace cadrimo::test_support {
 
 TChildResult RunInChild(const std::function<int()>& body, std::chrono::milliseconds timeout) {
     const pid_t pid = ::fork();
@@ -41,4 +41,4 @@ TChildResult RunInChild(const std::function<int()>& body, std::chrono::milliseco
     return result;
 }
 
-} // namespace cadrimo::testing
+} // namespace cadrimo::test_support

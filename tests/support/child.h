@@ -3,7 +3,7 @@
 #include <chrono>
 #include <functional>
 
-namespace cadrimo::testing {
+namespace cadrimo::test_support {
 
 struct TChildResult {
     int exitCode = -1; // -1 unless the child exited
@@ -17,4 +17,4 @@ struct TChildResult {
 TChildResult RunInChild(const std::function<int()>& body,
                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-} // namespace cadrimo::testing
+} // namespace cadrimo::test_support

@@ -2,7 +2,7 @@
 
 #include "calc/calc_error.h"
 
-namespace cadrimo::testing {
+namespace cadrimo::test_support {
 
 std::string ErrorTextOf(const std::function<void()>& body) {
     try {
@@ -13,4 +13,4 @@ std::string ErrorTextOf(const std::function<void()>& body) {
     return "";
 }
 
-} // namespace cadrimo::testing
+} // namespace cadrimo::test_support

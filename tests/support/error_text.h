@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-namespace cadrimo::testing {
+namespace cadrimo::test_support {
 
 // The whole text of the TCalcError that `body` throws, "" when it throws none.
 std::string ErrorTextOf(const std::function<void()>& body);
 
-} // namespace cadrimo::testing
+} // namespace cadrimo::test_support

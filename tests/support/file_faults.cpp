@@ -5,7 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace cadrimo::testing {
+namespace cadrimo::test_support {
 
 namespace {
 
@@ -74,4 +74,4 @@ bool TWriteProtect::WritesRefused() const {
     return true;
 }
 
-} // namespace cadrimo::testing
+} // namespace cadrimo::test_support

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace cadrimo::testing {
+namespace cadrimo::test_support {
 
 // Makes a file or directory refuse writes for as long as the object lives. Root ignores
 // permission bits, so as root the immutable attribute is used; `Active()` tells whether writes
@@ -27,4 +27,4 @@ private:
     std::string why_;
 };
 
-} // namespace cadrimo::testing
+} // namespace cadrimo::test_support

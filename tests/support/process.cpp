@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace cadrimo::testing {
+namespace cadrimo::test_support {
 
 TProcessResult RunProcess(const std::filesystem::path& program,
                           const std::vector<std::string>& args, const std::filesystem::path& cwd,
@@ -77,4 +77,4 @@ std::filesystem::path FindInPath(const std::string& name) {
     return {};
 }
 
-} // namespace cadrimo::testing
+} // namespace cadrimo::test_support

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace cadrimo::testing {
+namespace cadrimo::test_support {
 
 struct TProcessResult {
     int exitCode = -1; // -1 when the process did not exit normally
@@ -22,4 +22,4 @@ TProcessResult RunProcess(const std::filesystem::path& program,
 // `name` looked up in PATH; empty when it is not there.
 std::filesystem::path FindInPath(const std::string& name);
 
-} // namespace cadrimo::testing
+} // namespace cadrimo::test_support

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <stdlib.h>
 
-namespace cadrimo::testing {
+namespace cadrimo::test_support {
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -45,4 +45,4 @@ void TTempDir::Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path_ / name, std::ios::binary) << bytes;
 }
 
-} // namespace cadrimo::testing
+} // namespace cadrimo::test_support

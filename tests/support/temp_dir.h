@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-namespace cadrimo::testing {
+namespace cadrimo::test_support {
 
 // The bytes of a file; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
@@ -28,4 +28,4 @@ private:
     std::filesystem::path path_;
 };
 
-} // namespace cadrimo::testing
+} // namespace cadrimo::test_support

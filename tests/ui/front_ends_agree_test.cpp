@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-using cadrimo::testing::RunProcess;
-using cadrimo::testing::TTempDir;
+using cadrimo::test_support::RunProcess;
+using cadrimo::test_support::TTempDir;
 
 namespace {
 

@@ -2,6 +2,7 @@
 // cursor, and what happens to a Calculate or a Close that arrives while a run is in progress.
 
 #include "calc/notices.h"
+#include "calc/project_table.h"
 #include "window_fixture.h"
 
 #include <QAbstractItemView>
@@ -32,10 +33,10 @@ const QString kLedCompleted = Notice(cadrimo::kNoticeLedCompleted);
 const QString kHfCompleted = Notice(cadrimo::kNoticeHfCompleted);
 const QString kUhfCompleted = Notice(cadrimo::kNoticeUhfCompleted);
 
-constexpr int kVhfUhf64 = 2;
-constexpr int kLedN = 8;
-constexpr int kAllLcd = 9;
-constexpr int kLcdN = 10;
+using cadrimo::kAllLcd;
+using cadrimo::kLcdN;
+using cadrimo::kLedN;
+constexpr int kVhfUhf64 = 2; // the table's row of that label
 
 // Runs the application's event loop, starting with `start`, until the application quits.
 // False when it had to be stopped after a while instead.

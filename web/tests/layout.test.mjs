@@ -14,7 +14,7 @@ function constant(text, name) {
 }
 
 function controlTable() {
-    const header = source('ui/control_table.h');
+    const header = source('ui/table/control_table.h');
     const spacingLeft = constant(header, 'kLabelSpacingLeft');
     const spacingAbove = constant(header, 'kLabelSpacingAbove');
     const labelHeight = constant(header, 'kEditLabelHeight');

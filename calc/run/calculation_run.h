@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calc/calc_request.h"
-#include "calc/window_operations.h"
+#include "calc/run/calc_request.h"
+#include "calc/run/window_operations.h"
 
 #include <filesystem>
 #include <vector>

@@ -48,13 +48,13 @@ struct TControlRow {
     bool labelBold = false;
 };
 
-using K = TControlKind;
-using S = TLabelSide;
-
 // Every control on Panel1; places are relative to the panel. cmbSelect gets its entries from
 // the project table.
-// clang-format off
-inline constexpr std::array<TControlRow, 26> kControls{{
+constexpr std::array<TControlRow, 26> ControlRows() {
+    using K = TControlKind;
+    using S = TLabelSide;
+    // clang-format off
+    return {{
 //    name            kind            left  top     w   h  text                           bold   font           tab      label               side       w     bold
     {"lblSelect",     K::Label,          8,   8,  137, 13, "Project / timing formula:",   true,  kFontPx,       kNoTab},
     {"Label5",        K::Label,        328,   8,   86, 13, "Version 20081215",            false, kFontPx,       kNoTab},
@@ -82,8 +82,10 @@ inline constexpr std::array<TControlRow, 26> kControls{{
     {"ledtZ",         K::LabeledEdit,  336, 264,   65, 21, "",                            true,  kFontPx,       14,     "Z:",                S::Above, 13,    true},
     {"btnCalculate",  K::Button,       120, 296,  105, 25, "&Calculate",                  true,  kButtonFontPx, 1},
     {"btnClose",      K::Button,       232, 296,  105, 25, "Cl&ose",                      true,  kButtonFontPx, 2},
-}};
-// clang-format on
+    }};
+    // clang-format on
+}
+inline constexpr std::array<TControlRow, 26> kControls = ControlRows();
 
 constexpr const TControlRow* FindControl(std::string_view name) {
     for (const TControlRow& row : kControls) {
@@ -93,6 +95,84 @@ constexpr const TControlRow* FindControl(std::string_view name) {
     }
     return nullptr;
 }
+
+// What a screen reader says for a control, the short explanation a first-time user gets (the
+// window's tooltip, the page's description) and, for some inputs, the access key (Alt+key) that
+// their label underlines at the first occurrence of that letter. Buttons take their access keys
+// from the & in their texts.
+struct TControlHelp {
+    std::string_view control;
+    std::string_view name;
+    std::string_view explanation;
+    char accessKey = '\0';
+    std::string_view label = {}; // the label that carries the access key and names the control
+};
+
+// clang-format off
+inline constexpr std::array<TControlHelp, 15> kControlHelp{{
+    {"cmbSelect",    "Project / timing formula", "The firmware project whose timing loop is calculated; choosing one also sets its predivider ratio.", 'P', "lblSelect"},
+    {"edtXtal",      "Xtal [MHz]",       "The frequency of the crystal that clocks the counter, in MHz (0.5 to 20).", 'X', "lblXtal"},
+    {"edtIF",        "IF [MHz]",         "The receiver's intermediate frequency in MHz, which the display adds or subtracts (0 for none).", 'I', "lblIF"},
+    {"edtObserved",  "VHF Observed",     "What the counter showed for a known VHF signal; keep it equal to VHF Expected until you calibrate."},
+    {"edtExpected",  "VHF Expected",     "The true frequency of that VHF signal, in the same unit as VHF Observed."},
+    {"edtObservedU", "UHF Observed",     "What the counter showed for a known UHF signal (second band of the VHF_UHF projects)."},
+    {"edtExpectedU", "UHF Expected",     "The true frequency of that UHF signal, in the same unit as UHF Observed."},
+    {"lbledtDivide", "Predivider ratio", "The division ratio of the prescaler in front of the counter, a whole number (1 when there is none).", 'R', "lbledtDivide"},
+    {"ledtT1",       "T1",               "Loop constant T1 of the timing loop, found by Calculate."},
+    {"ledtT2",       "T2",               "Loop constant T2 of the timing loop, found by Calculate."},
+    {"ledtT3",       "T3",               "Loop constant T3 of the timing loop, found by Calculate."},
+    {"ledtT4",       "T4",               "Loop constant T4 of the timing loop, found by Calculate for LCD projects only."},
+    {"ledtZ",        "Z",                "How many single-cycle nop instructions the loop needs besides T1 to T4, found by Calculate."},
+    {"btnCalculate", "Calculate",        "Finds T1 to T4 and Z for these inputs and writes the include files into the folder."},
+    {"btnClose",     "Close",            "Ends the program."},
+}};
+// clang-format on
+
+constexpr const TControlHelp* FindHelp(std::string_view control) {
+    for (const TControlHelp& help : kControlHelp) {
+        if (help.control == control) {
+            return &help;
+        }
+    }
+    return nullptr;
+}
+
+// Every input and button has its name and explanation, so that no control can be added
+// without them.
+constexpr bool EveryInputIsExplained() {
+    for (const TControlRow& row : kControls) {
+        if (row.kind == TControlKind::Label) {
+            continue;
+        }
+        const TControlHelp* help = FindHelp(row.name);
+        if (help == nullptr || help->name.empty() || help->explanation.empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryInputIsExplained());
+
+// The inputs' access keys differ from each other and from the buttons' (C, O), and leave F, D
+// and E to the browser, which keeps them for its own menus and address bar.
+constexpr bool AccessKeysAreFree() {
+    constexpr std::string_view taken = "CODEF";
+    for (const TControlHelp& help : kControlHelp) {
+        if (help.accessKey == '\0') {
+            continue;
+        }
+        if (taken.find(help.accessKey) != std::string_view::npos) {
+            return false;
+        }
+        for (const TControlHelp& other : kControlHelp) {
+            if (&other != &help && other.accessKey == help.accessKey) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(AccessKeysAreFree());
 
 // Label5 shows the version of the formulas and file formats.
 static_assert(FindControl("Label5")->text.starts_with("Version ") &&

@@ -1,4 +1,4 @@
-#include "calc/calculation_run.h"
+#include "calc/run/calculation_run.h"
 
 #include "calc/calc_error.h"
 #include "calc/count_rounding.h"
