@@ -14,13 +14,6 @@ namespace cadrimo::ui {
 
 namespace {
 
-bool IsX11(std::string_view platform) {
-    return platform == "xcb";
-}
-bool IsWayland(std::string_view platform) {
-    return platform.starts_with("wayland");
-}
-
 std::string EnvironmentText(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
@@ -32,9 +25,19 @@ struct THeldMessage {
     QString text;
 };
 
-QtMessageHandler gPreviousHandler = nullptr;
-std::vector<THeldMessage>* gHeldMessages = nullptr;
-std::string* gAdvice = nullptr;
+// What the guard holds while it is installed; Qt's message handler is a plain function, so it
+// finds this through GuardState().
+struct TGuardState {
+    bool installed = false;
+    QtMessageHandler previousHandler = nullptr;
+    std::vector<THeldMessage> heldMessages;
+    std::string advice;
+};
+
+TGuardState& GuardState() {
+    static TGuardState state;
+    return state;
+}
 
 // `path` as a shell word: quoted when it holds anything but the usual file name characters.
 std::string ShellWord(const std::string& path) {
@@ -53,63 +56,23 @@ std::string ShellWord(const std::string& path) {
 }
 
 void StartMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    TGuardState& state = GuardState();
     if (type == QtFatalMsg) {
-        const std::string sentence = UnreachableDisplayMessage(EnvironmentText("DISPLAY"),
-                                                               EnvironmentText("WAYLAND_DISPLAY"));
-        std::fprintf(stderr, "%s\n%s", sentence.c_str(),
-                     gAdvice != nullptr ? gAdvice->c_str() : "");
+        const std::string sentence =
+            NoDisplayMessage(EnvironmentText("DISPLAY"), EnvironmentText("WAYLAND_DISPLAY"));
+        std::fprintf(stderr, "%s\n%s", sentence.c_str(), state.advice.c_str());
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }
-    if (gHeldMessages != nullptr) {
-        gHeldMessages->push_back({type, QByteArray(context.category), text});
-    }
+    state.heldMessages.push_back({type, QByteArray(context.category), text});
 }
 
 } // namespace
 
-std::string RequestedPlatform(int argc, const char* const* argv, const char* environmentValue) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "-platform" || argument == "--platform") {
-            return argv[i + 1];
-        }
+std::string NoDisplayMessage(std::string_view display, std::string_view waylandDisplay) {
+    if (display.empty() && waylandDisplay.empty()) {
+        return "cadrimo: no display is available (DISPLAY/WAYLAND_DISPLAY not set).";
     }
-    return environmentValue != nullptr ? environmentValue : "";
-}
-
-std::string MissingDisplayMessage(std::string_view platform, std::string_view display,
-                                  std::string_view waylandDisplay) {
-    bool wantsX11 = platform.empty();
-    bool wantsWayland = platform.empty();
-    while (!platform.empty()) {
-        const std::size_t end = platform.find(';');
-        const std::string_view entry = platform.substr(0, end);
-        platform = end == std::string_view::npos ? std::string_view() : platform.substr(end + 1);
-        if (entry.empty()) {
-            continue;
-        }
-        if (IsX11(entry)) {
-            wantsX11 = true;
-        } else if (IsWayland(entry)) {
-            wantsWayland = true;
-        } else {
-            return {};
-        }
-    }
-    if ((wantsX11 && !display.empty()) || (wantsWayland && !waylandDisplay.empty())) {
-        return {};
-    }
-    std::string unset;
-    if (wantsX11 && wantsWayland) {
-        unset = "DISPLAY/WAYLAND_DISPLAY";
-    } else {
-        unset = wantsX11 ? "DISPLAY" : "WAYLAND_DISPLAY";
-    }
-    return "cadrimo: no display is available (" + unset + " not set).";
-}
-
-std::string UnreachableDisplayMessage(std::string_view display, std::string_view waylandDisplay) {
     std::string named;
     if (!display.empty()) {
         named = "DISPLAY=" + std::string(display);
@@ -117,8 +80,7 @@ std::string UnreachableDisplayMessage(std::string_view display, std::string_view
     if (!waylandDisplay.empty()) {
         named += (named.empty() ? "" : ", ") + ("WAYLAND_DISPLAY=" + std::string(waylandDisplay));
     }
-    return "cadrimo: the display could not be opened" + (named.empty() ? "" : " (" + named + ")") +
-           ".";
+    return "cadrimo: the display could not be opened (" + named + ").";
 }
 
 std::filesystem::path FindCommandLineFrontEnd(const std::filesystem::path& executable) {
@@ -143,9 +105,11 @@ std::string CommandLineAdvice(const std::filesystem::path& calc) {
 }
 
 TDisplayStartGuard::TDisplayStartGuard(std::string advice) {
-    gAdvice = new std::string(std::move(advice));
-    gHeldMessages = new std::vector<THeldMessage>();
-    gPreviousHandler = qInstallMessageHandler(StartMessageHandler);
+    TGuardState& state = GuardState();
+    state.advice = std::move(advice);
+    state.heldMessages.clear();
+    state.previousHandler = qInstallMessageHandler(StartMessageHandler);
+    state.installed = true;
 }
 
 TDisplayStartGuard::~TDisplayStartGuard() {
@@ -153,23 +117,23 @@ TDisplayStartGuard::~TDisplayStartGuard() {
 }
 
 void TDisplayStartGuard::Release() {
-    if (gHeldMessages == nullptr) {
+    TGuardState& state = GuardState();
+    if (!state.installed) {
         return;
     }
-    qInstallMessageHandler(gPreviousHandler);
-    std::vector<THeldMessage>* held = gHeldMessages;
-    gHeldMessages = nullptr;
-    delete gAdvice;
-    gAdvice = nullptr;
-    for (const THeldMessage& message : *held) {
+    state.installed = false;
+    qInstallMessageHandler(state.previousHandler);
+    std::vector<THeldMessage> held = std::move(state.heldMessages);
+    state.heldMessages.clear();
+    state.advice.clear();
+    for (const THeldMessage& message : held) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        if (gPreviousHandler != nullptr) {
-            gPreviousHandler(message.type, context, message.text);
+        if (state.previousHandler != nullptr) {
+            state.previousHandler(message.type, context, message.text);
         } else {
             qt_message_output(message.type, context, message.text);
         }
     }
-    delete held;
 }
 
 } // namespace cadrimo::ui

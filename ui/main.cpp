@@ -16,11 +16,6 @@
 
 namespace {
 
-const char* EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 // The help or version text, if asked for: answered without a display, since a man page is made
 // from it on machines that have none.
 std::optional<QString> Information(int argc, char** argv) {
@@ -43,21 +38,12 @@ int main(int argc, char** argv) {
         return EXIT_SUCCESS;
     }
 
-    // Without a display Qt would abort with a page about platform plugins: say it plainly, and
-    // name the command-line front end that does the same work.
-    const std::string advice = CommandLineAdvice(FindCommandLineFrontEnd(Executable(argv[0])));
-    const std::string missing =
-        MissingDisplayMessage(RequestedPlatform(argc, argv, std::getenv("QT_QPA_PLATFORM")),
-                              EnvironmentValue("DISPLAY"), EnvironmentValue("WAYLAND_DISPLAY"));
-    if (!missing.empty()) {
-        std::fprintf(stderr, "%s\n%s", missing.c_str(), advice.c_str());
-        return EXIT_FAILURE;
-    }
-
     // A file-size limit fails the write with a message instead of killing the window.
     cadrimo::TreatFileSizeLimitAsError();
 
-    TDisplayStartGuard guard(advice);
+    // Without a display Qt would abort with a page about platform plugins: say it plainly, and
+    // name the command-line front end that does the same work.
+    TDisplayStartGuard guard(CommandLineAdvice(FindCommandLineFrontEnd(Executable(argv[0]))));
     QApplication app(argc, argv);
     guard.Release();
     QApplication::setApplicationName("cadrimo");
