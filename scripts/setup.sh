@@ -10,6 +10,7 @@ CADRIMO_PACKAGES=(
     fonts-liberation fonts-dejavu-core fonts-noto-core
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
     gputils locales desktop-file-utils librsvg2-bin bash-completion libfast-float-dev
+    clang-format-14
 )
 # Packages for building the Debian package (dpkg-shlibdeps) and for its test.
 CADRIMO_PACKAGE_PACKAGES=(dpkg-dev)
@@ -60,6 +61,31 @@ web_node_path() {
     local acorn
     acorn="$(dpkg -L node-acorn | grep -m1 '/acorn$')"
     echo "$(dirname "$acorn")"
+}
+
+# Fails, listing the files, where a C++ source differs from what clang-format makes of it. The
+# version is pinned by its package, since another version formats some lines differently.
+check_formatting() {
+    local files
+    if git -C "$CADRIMO_ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        files="$(git -C "$CADRIMO_ROOT" ls-files -co --exclude-standard -- '*.cpp' '*.h')"
+    else
+        files="$(cd "$CADRIMO_ROOT" && find . -path './build*' -prune -o -path '*/node_modules' \
+            -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)"
+    fi
+    local unformatted=()
+    local f
+    while IFS= read -r f; do
+        [ -f "$CADRIMO_ROOT/$f" ] || continue
+        if ! clang-format-14 --style=file --dry-run --Werror "$CADRIMO_ROOT/$f" >/dev/null 2>&1; then
+            unformatted+=("$f")
+        fi
+    done <<<"$files"
+    if [ "${#unformatted[@]}" -gt 0 ]; then
+        echo "Not formatted as clang-format-14 formats them (clang-format-14 -i FILE...):" >&2
+        printf '  %s\n' "${unformatted[@]}" >&2
+        return 1
+    fi
 }
 
 # configure_and_build PRESET BUILD_DIR [cmake options...]: configures the configure preset PRESET
