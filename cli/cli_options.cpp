@@ -6,7 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
-#include <iostream>
+#include <sstream>
 #include <vector>
 
 namespace cadrimo {
@@ -57,7 +57,8 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
                  "cadrimo-calc"};
     app.set_version_flag("--version", std::string("cadrimo-calc ") + kVersion);
 
-    std::string project = "0";
+    std::string& project = command.projectText;
+    project = "0";
     bool list = false;
     app.add_option("--project", project,
                    "Project: an index 0 to 10 or a short name such as \"All LED\" (see --list)")
@@ -96,24 +97,24 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
     try {
         app.parse(static_cast<int>(args.size()), cargs.data());
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e);
-        command.exitNow = code == 0 ? kExitSolved : kExitUsage;
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = app.exit(e, out, err);
+        command.action = TCliAction::Exit;
+        command.exitStatus = code == 0 ? kExitSolved : kExitUsage;
+        command.standardOutput = out.str();
+        command.standardError = err.str();
         return command;
     }
 
     if (list) {
-        for (const TProjectInfo& row : ProjectTable()) {
-            std::cout << row.index << ' ' << row.label << '\n';
-        }
-        command.exitNow = kExitSolved;
+        command.action = TCliAction::List;
         return command;
     }
 
     const std::optional<int> index = ParseProject(project);
     if (!index) {
-        std::cerr << "cadrimo-calc: --project: unknown project '" << project
-                  << "' (see --list and --help)\n";
-        command.exitNow = kExitUsage;
+        command.action = TCliAction::UnknownProject;
         return command;
     }
     request.projectIndex = *index;

@@ -14,10 +14,23 @@ inline constexpr int kExitUnsolved = 1;
 inline constexpr int kExitError = 2;
 inline constexpr int kExitUsage = 64; // EX_USAGE
 
-// What the command line asks for: a run, or an early exit (help, version, list, usage error)
-// whose output has been written already.
+// What the command line asks for.
+enum class TCliAction {
+    Run,            // one calculation
+    List,           // the project list
+    UnknownProject, // --project names no project (projectText)
+    Exit,           // help, version or a usage error: print the texts, exit with exitStatus
+};
+
+// What the command line says, parsed; nothing has been printed yet.
 struct TCliCommand {
-    std::optional<int> exitNow;
+    TCliAction action = TCliAction::Run;
+    // For Exit: the status and what goes to standard output and standard error.
+    int exitStatus = kExitSolved;
+    std::string standardOutput;
+    std::string standardError;
+    // --project as given.
+    std::string projectText;
     TCalcRequest request;
     std::filesystem::path dir;
 };

@@ -1,4 +1,5 @@
 #include "calc/calc_error.h"
+#include "calc/project_table.h"
 #include "calc/run/calculation_run.h"
 #include "cli/cli_options.h"
 #include "cli/console_window.h"
@@ -28,10 +29,28 @@ void ReportError(const std::string& text) {
     std::cerr << "cadrimo-calc: error: " << text << '\n';
 }
 
+void PrintProjects() {
+    for (const TProjectInfo& row : ProjectTable()) {
+        std::cout << row.index << ' ' << row.label << '\n';
+    }
+}
+
 int Run(int argc, char** argv) {
     const TCliCommand command = ParseCommandLine(argc, argv, LocaleDecimalSeparator());
-    if (command.exitNow) {
-        return *command.exitNow;
+    switch (command.action) {
+    case TCliAction::Exit:
+        std::cout << command.standardOutput;
+        std::cerr << command.standardError;
+        return command.exitStatus;
+    case TCliAction::List:
+        PrintProjects();
+        return kExitSolved;
+    case TCliAction::UnknownProject:
+        std::cerr << "cadrimo-calc: --project: unknown project '" << command.projectText
+                  << "' (see --list and --help)\n";
+        return kExitUsage;
+    case TCliAction::Run:
+        break;
     }
     TConsoleWindow window(std::cout);
     try {
