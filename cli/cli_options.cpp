@@ -2,6 +2,7 @@
 
 #include "calc/project_table.h"
 #include "calc/version.h"
+#include "output/include_files.h"
 
 #include <CLI/CLI.hpp>
 
@@ -78,6 +79,21 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
     app.add_option("-C,--dir", command.dir, "Directory the include files are written to")
         ->check(CLI::ExistingDirectory);
     app.add_flag("--list", list, "List the projects, index and label, and exit");
+    TCliOutput& output = command.output;
+    auto* check = app.add_flag("--check", output.check,
+                               "Write nothing; compare each file the run would write with the "
+                               "folder's (exit 0 all current, 1 one differs or is missing, 3 "
+                               "nothing compared)");
+    auto* dryRun = app.add_flag("--dry-run", output.dryRun,
+                                "Write nothing; list the files the run would write");
+    auto* print = app.add_option("--print", output.printName,
+                                 "Write nothing; give this include file's bytes on standard "
+                                 "output (notices and results go to standard error)")
+                      ->check(CLI::IsMember(kIncludeFileNames));
+    auto* json = app.add_flag("--json", output.json,
+                              "One JSON document on standard output instead of the text lines");
+    check->excludes(dryRun)->excludes(print);
+    json->excludes(print);
 
     // One line that names the problem and points to the help.
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
@@ -118,6 +134,7 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
         return command;
     }
     request.projectIndex = *index;
+    output.dryRun = output.dryRun || print->count() > 0;
     if (predivider->count() == 0) {
         request.predividerText = std::string(PredividerTextFor(*index));
     }

@@ -12,7 +12,16 @@ namespace cadrimo {
 inline constexpr int kExitSolved = 0;
 inline constexpr int kExitUnsolved = 1;
 inline constexpr int kExitError = 2;
-inline constexpr int kExitUsage = 64; // EX_USAGE
+inline constexpr int kExitIncomplete = 3; // --check: nothing compared
+inline constexpr int kExitUsage = 64;     // EX_USAGE
+
+// What a run does with its include files and how it reports.
+struct TCliOutput {
+    bool check = false;    // compare with the folder's files instead of writing
+    bool dryRun = false;   // write nothing, list what would be written
+    std::string printName; // with dryRun: the one file whose bytes go to standard output
+    bool json = false;     // one JSON document instead of the text lines
+};
 
 // What the command line asks for.
 enum class TCliAction {
@@ -33,6 +42,7 @@ struct TCliCommand {
     std::string projectText;
     TCalcRequest request;
     std::filesystem::path dir;
+    TCliOutput output;
 };
 
 // The project index named by `text`: an index 0 to 10 or a row's short name.

@@ -1,8 +1,6 @@
-#include "calc/calc_error.h"
 #include "calc/project_table.h"
-#include "calc/run/calculation_run.h"
+#include "cli/calc_command.h"
 #include "cli/cli_options.h"
-#include "cli/console_window.h"
 #include "output/text_file.h"
 
 #include <cerrno>
@@ -22,11 +20,6 @@ char LocaleDecimalSeparator() {
     std::setlocale(LC_ALL, "");
     const char* point = std::localeconv()->decimal_point;
     return point != nullptr && std::strlen(point) == 1 ? point[0] : '.';
-}
-
-void ReportError(const std::string& text) {
-    std::cout.flush();
-    std::cerr << "cadrimo-calc: error: " << text << '\n';
 }
 
 void PrintProjects() {
@@ -52,14 +45,7 @@ int Run(int argc, char** argv) {
     case TCliAction::Run:
         break;
     }
-    TConsoleWindow window(std::cout);
-    try {
-        const TRunOutcome outcome = RunCalculation(command.request, window, command.dir);
-        return outcome.AllBandsSolved() ? kExitSolved : kExitUnsolved;
-    } catch (const TCalcError& e) {
-        ReportError(e.File().empty() ? e.Text() : e.File() + ": " + e.Text());
-        return kExitError;
-    }
+    return RunCommand(command);
 }
 
 // Whatever was printed must have arrived: a full disk or a closed pipe is an error too.
