@@ -24,6 +24,13 @@ TFolderMode ModeOf(const TCliOutput& output) {
     return output.dryRun ? TFolderMode::Record : TFolderMode::Write;
 }
 
+// The one run of the command, written, compared or recorded as its options say; every output
+// form goes through here.
+TRunOutcome RunFor(const TCliCommand& command, TWindowOperations& window) {
+    return RunCalculation(command.request, window, command.dir, TFolderLocking::WholeRun,
+                          ModeOf(command.output));
+}
+
 int RunStatus(const TRunOutcome& outcome) {
     return outcome.AllBandsSolved() ? kExitSolved : kExitUnsolved;
 }
@@ -66,8 +73,7 @@ int RunText(const TCliCommand& command) {
     const bool printing = !output.printName.empty();
     TConsoleWindow window(printing ? std::cerr : std::cout);
     try {
-        const TRunOutcome outcome = RunCalculation(command.request, window, command.dir,
-                                                   TFolderLocking::WholeRun, ModeOf(output));
+        const TRunOutcome outcome = RunFor(command, window);
         if (output.check) {
             if (outcome.AllBandsSolved()) {
                 PrintStaleFiles(outcome);
@@ -95,8 +101,7 @@ int RunJson(const TCliCommand& command) {
     int status = kExitError;
     std::optional<TRunOutcome> outcome;
     try {
-        outcome = RunCalculation(command.request, console, command.dir, TFolderLocking::WholeRun,
-                                 ModeOf(command.output));
+        outcome = RunFor(command, console);
         end.outcome = &*outcome;
         end.compared = command.output.check && outcome->AllBandsSolved();
         status = command.output.check ? CheckStatus(*outcome) : RunStatus(*outcome);
