@@ -2,11 +2,12 @@
 
 #include "calc/project_table.h"
 #include "calc/version.h"
+#include "output/include_files.h"
 
 #include <CLI/CLI.hpp>
 
 #include <charconv>
-#include <iostream>
+#include <sstream>
 #include <vector>
 
 namespace cadrimo {
@@ -57,7 +58,8 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
                  "cadrimo-calc"};
     app.set_version_flag("--version", std::string("cadrimo-calc ") + kVersion);
 
-    std::string project = "0";
+    std::string& project = command.projectText;
+    project = "0";
     bool list = false;
     app.add_option("--project", project,
                    "Project: an index 0 to 10 or a short name such as \"All LED\" (see --list)")
@@ -77,6 +79,21 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
     app.add_option("-C,--dir", command.dir, "Directory the include files are written to")
         ->check(CLI::ExistingDirectory);
     app.add_flag("--list", list, "List the projects, index and label, and exit");
+    TCliOutput& output = command.output;
+    auto* check = app.add_flag("--check", output.check,
+                               "Write nothing; compare each file the run would write with the "
+                               "folder's (exit 0 all current, 1 one differs or is missing, 3 "
+                               "nothing compared)");
+    auto* dryRun = app.add_flag("--dry-run", output.dryRun,
+                                "Write nothing; list the files the run would write");
+    auto* print = app.add_option("--print", output.printName,
+                                 "Write nothing; give this include file's bytes on standard "
+                                 "output (notices and results go to standard error)")
+                      ->check(CLI::IsMember(kIncludeFileNames));
+    auto* json = app.add_flag("--json", output.json,
+                              "One JSON document on standard output instead of the text lines");
+    check->excludes(dryRun)->excludes(print);
+    json->excludes(print);
 
     // One line that names the problem and points to the help.
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
@@ -96,27 +113,28 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
     try {
         app.parse(static_cast<int>(args.size()), cargs.data());
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e);
-        command.exitNow = code == 0 ? kExitSolved : kExitUsage;
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = app.exit(e, out, err);
+        command.action = TCliAction::Exit;
+        command.exitStatus = code == 0 ? kExitSolved : kExitUsage;
+        command.standardOutput = out.str();
+        command.standardError = err.str();
         return command;
     }
 
     if (list) {
-        for (const TProjectInfo& row : ProjectTable()) {
-            std::cout << row.index << ' ' << row.label << '\n';
-        }
-        command.exitNow = kExitSolved;
+        command.action = TCliAction::List;
         return command;
     }
 
     const std::optional<int> index = ParseProject(project);
     if (!index) {
-        std::cerr << "cadrimo-calc: --project: unknown project '" << project
-                  << "' (see --list and --help)\n";
-        command.exitNow = kExitUsage;
+        command.action = TCliAction::UnknownProject;
         return command;
     }
     request.projectIndex = *index;
+    output.dryRun = output.dryRun || print->count() > 0;
     if (predivider->count() == 0) {
         request.predividerText = std::string(PredividerTextFor(*index));
     }

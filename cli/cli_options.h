@@ -12,14 +12,37 @@ namespace cadrimo {
 inline constexpr int kExitSolved = 0;
 inline constexpr int kExitUnsolved = 1;
 inline constexpr int kExitError = 2;
-inline constexpr int kExitUsage = 64; // EX_USAGE
+inline constexpr int kExitIncomplete = 3; // --check: nothing compared
+inline constexpr int kExitUsage = 64;     // EX_USAGE
 
-// What the command line asks for: a run, or an early exit (help, version, list, usage error)
-// whose output has been written already.
+// What a run does with its include files and how it reports.
+struct TCliOutput {
+    bool check = false;    // compare with the folder's files instead of writing
+    bool dryRun = false;   // write nothing, list what would be written
+    std::string printName; // with dryRun: the one file whose bytes go to standard output
+    bool json = false;     // one JSON document instead of the text lines
+};
+
+// What the command line asks for.
+enum class TCliAction {
+    Run,            // one calculation
+    List,           // the project list
+    UnknownProject, // --project names no project (projectText)
+    Exit,           // help, version or a usage error: print the texts, exit with exitStatus
+};
+
+// What the command line says, parsed; nothing has been printed yet.
 struct TCliCommand {
-    std::optional<int> exitNow;
+    TCliAction action = TCliAction::Run;
+    // For Exit: the status and what goes to standard output and standard error.
+    int exitStatus = kExitSolved;
+    std::string standardOutput;
+    std::string standardError;
+    // --project as given.
+    std::string projectText;
     TCalcRequest request;
     std::filesystem::path dir;
+    TCliOutput output;
 };
 
 // The project index named by `text`: an index 0 to 10 or a row's short name.

@@ -1,7 +1,6 @@
-#include "calc/calc_error.h"
-#include "calc/run/calculation_run.h"
+#include "calc/project_table.h"
+#include "cli/calc_command.h"
 #include "cli/cli_options.h"
-#include "cli/console_window.h"
 #include "output/text_file.h"
 
 #include <cerrno>
@@ -23,24 +22,30 @@ char LocaleDecimalSeparator() {
     return point != nullptr && std::strlen(point) == 1 ? point[0] : '.';
 }
 
-void ReportError(const std::string& text) {
-    std::cout.flush();
-    std::cerr << "cadrimo-calc: error: " << text << '\n';
+void PrintProjects() {
+    for (const TProjectInfo& row : ProjectTable()) {
+        std::cout << row.index << ' ' << row.label << '\n';
+    }
 }
 
 int Run(int argc, char** argv) {
     const TCliCommand command = ParseCommandLine(argc, argv, LocaleDecimalSeparator());
-    if (command.exitNow) {
-        return *command.exitNow;
+    switch (command.action) {
+    case TCliAction::Exit:
+        std::cout << command.standardOutput;
+        std::cerr << command.standardError;
+        return command.exitStatus;
+    case TCliAction::List:
+        PrintProjects();
+        return kExitSolved;
+    case TCliAction::UnknownProject:
+        std::cerr << "cadrimo-calc: --project: unknown project '" << command.projectText
+                  << "' (see --list and --help)\n";
+        return kExitUsage;
+    case TCliAction::Run:
+        break;
     }
-    TConsoleWindow window(std::cout);
-    try {
-        const TRunOutcome outcome = RunCalculation(command.request, window, command.dir);
-        return outcome.AllBandsSolved() ? kExitSolved : kExitUnsolved;
-    } catch (const TCalcError& e) {
-        ReportError(e.File().empty() ? e.Text() : e.File() + ": " + e.Text());
-        return kExitError;
-    }
+    return RunCommand(command);
 }
 
 // Whatever was printed must have arrived: a full disk or a closed pipe is an error too.

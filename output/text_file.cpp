@@ -189,17 +189,22 @@ void RemoveStaleTemporaries(const std::filesystem::path& dir, std::string_view n
     }
 }
 
+std::string CrLfText(const std::vector<std::string>& lines) {
+    std::string content;
+    for (const std::string& line : lines) {
+        content += line;
+        content += "\r\n";
+    }
+    return content;
+}
+
 void WriteTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
     WriteTextFile(path, ResolveLinks(path), lines);
 }
 
 void WriteTextFile(const std::filesystem::path& path, const std::filesystem::path& target,
                    const std::vector<std::string>& lines) {
-    std::string content;
-    for (const std::string& line : lines) {
-        content += line;
-        content += "\r\n";
-    }
+    const std::string content = CrLfText(lines);
 
     // The old file must be one the user may write: a rename would replace even a read-only
     // file in a writable folder. Opened without blocking, it proves that, and it is what the

@@ -7,6 +7,9 @@
 
 namespace cadrimo {
 
+// The bytes of a file of `lines`: each line ended by carriage return and line feed.
+std::string CrLfText(const std::vector<std::string>& lines);
+
 // Replaces `path` whole with `lines`, each ended by carriage return and line feed: the bytes go
 // to a new hidden file beside the file they replace, which is synced and renamed over it, so
 // the file holds either its old bytes or the new ones. A symbolic link stays a link: the file

@@ -8,7 +8,7 @@ CADRIMO_PACKAGES=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-qpa-plugins
     fonts-liberation fonts-dejavu-core fonts-noto-core
-    libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     gputils locales desktop-file-utils librsvg2-bin bash-completion libfast-float-dev
     clang-format-14
 )

@@ -2,6 +2,7 @@
 // bash splits them (at blanks, '=' and ':'), and the replies it would insert.
 
 #include "calc/project_table.h"
+#include "output/include_files.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -105,10 +106,17 @@ TEST_F(CalcCompletion, ProjectNamesWithBlanksColonsAndEqualsSigns) {
     }
 }
 
+TEST_F(CalcCompletion, PrintOffersTheIncludeFiles) {
+    EXPECT_EQ(Complete("--print ", {"--print", ""}),
+              std::vector<std::string>(kIncludeFileNames.begin(), kIncludeFileNames.end()));
+    EXPECT_EQ(Complete("--print=z", {"--print", "=", "z"}),
+              (std::vector<std::string>{"z4led.inc", "z4lcd.inc"}));
+}
+
 TEST_F(CalcCompletion, OptionsComeFromTheProgramsHelp) {
     EXPECT_EQ(Complete("--exp", {"--exp"}),
               (std::vector<std::string>{"--expected", "--expected-uhf"}));
-    EXPECT_EQ(Complete("--d", {"--d"}), std::vector<std::string>{"--dir"});
+    EXPECT_EQ(Complete("--d", {"--d"}), (std::vector<std::string>{"--dir", "--dry-run"}));
     // No positional arguments: a bare word gets nothing.
     EXPECT_EQ(Complete("x", {"x"}), std::vector<std::string>{});
 }

@@ -254,9 +254,8 @@ public:
         TRecordingWindow::ShowNotice(text);
         seen.push_back(std::string("notice ") + (Locked() ? "locked" : "free"));
     }
-    void FileWritten(const fs::path& path) override {
-        TRecordingWindow::FileWritten(path);
-        seen.push_back(path.filename().string() + (Locked() ? " locked" : " free"));
+    void FileReported(const TFileReport& report) override {
+        seen.push_back(report.name + (Locked() ? " locked" : " free"));
     }
 
     std::vector<std::string> seen;
@@ -269,25 +268,34 @@ private:
     fs::path dir_;
 };
 
+// A comparison takes the lock as a write does, so it never sees a half-replaced set; a run that
+// only records its files touches nothing in the folder, the lock included.
 TEST(FolderLock, HeldOverTheWritesAndOverTheNoticesOnlyWhenTheRunSaysSo) {
     TCalcRequest twoBand;
     twoBand.projectIndex = 1;
     using Seen = std::vector<std::string>;
+    const Seen wholeRun{"iftable.inc locked", "t1234led.inc locked", "z4led.inc locked",
+                        "notice locked",      "t123uled.inc locked", "notice locked"};
     const struct {
         TFolderLocking locking;
+        TFolderMode mode;
         Seen seen;
     } cases[] = {
-        {TFolderLocking::WholeRun,
-         {"iftable.inc locked", "t1234led.inc locked", "z4led.inc locked", "notice locked",
-          "t123uled.inc locked", "notice locked"}},
+        {TFolderLocking::WholeRun, TFolderMode::Write, wholeRun},
         {TFolderLocking::BetweenNotices,
+         TFolderMode::Write,
          {"iftable.inc locked", "t1234led.inc locked", "z4led.inc locked", "notice free",
           "t123uled.inc locked", "notice free"}},
+        {TFolderLocking::WholeRun, TFolderMode::Compare, wholeRun},
+        {TFolderLocking::WholeRun,
+         TFolderMode::Record,
+         {"iftable.inc free", "t1234led.inc free", "z4led.inc free", "notice free",
+          "t123uled.inc free", "notice free"}},
     };
     for (const auto& c : cases) {
         const TTempDir dir;
         TLockProbe window(dir.path());
-        RunCalculation(twoBand, window, dir.path(), c.locking);
+        RunCalculation(twoBand, window, dir.path(), c.locking, c.mode);
         EXPECT_EQ(window.seen, c.seen);
         // Nothing is left locked once the run is over.
         TDirectoryLock after;

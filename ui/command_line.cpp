@@ -18,6 +18,7 @@ namespace {
 
 const QString kHelpOption = "help";
 const QString kVersionOption = "version";
+const QString kAskFolderOption = "ask-folder";
 
 // The one description of the command line, for the help text and for the parsing.
 void Describe(QCommandLineParser& parser) {
@@ -26,6 +27,8 @@ void Describe(QCommandLineParser& parser) {
         "in a window and writes its include files into DIR.");
     parser.addOption(QCommandLineOption({"h", kHelpOption}, "Show this help and exit."));
     parser.addOption(QCommandLineOption({"v", kVersionOption}, "Show the version and exit."));
+    parser.addOption(QCommandLineOption(kAskFolderOption,
+                                        "With no DIR, ask for the folder at the first Calculate."));
     parser.addPositionalArgument("DIR", "Where the include files go (default: the current folder).",
                                  "[DIR]");
 }
@@ -75,6 +78,9 @@ TOutputChoice ChooseOutputDir(const QStringList& arguments, const QString& worki
                 "one folder at most, not " + QString::number(positional.size()) +
                     " (see cadrimo --help)"};
     }
+    if (positional.isEmpty() && parser.isSet(kAskFolderOption)) {
+        return {{}, {}, true};
+    }
     const QString dir = positional.isEmpty() ? workingDir : positional.front();
     const QFileInfo info(QDir(workingDir), dir);
     if (!info.exists()) {
@@ -84,7 +90,7 @@ TOutputChoice ChooseOutputDir(const QStringList& arguments, const QString& worki
         return {{}, "'" + dir + "' is not a folder"};
     }
     const QString absolute = QDir::cleanPath(info.absoluteFilePath());
-    return {std::filesystem::path(QFile::encodeName(absolute).toStdString()), {}};
+    return {std::filesystem::path(QFile::encodeName(absolute).toStdString()), {}, false};
 }
 
 void ReportStartProblem(const QString& problem, TMessagePresenter& presenter, std::FILE* err) {

@@ -19,9 +19,12 @@ std::optional<QString> InformationRequested(const QStringList& arguments);
 // Where the include files go: DIR made absolute against `workingDir`, or `workingDir` itself
 // when there is no DIR; or, in `problem`, why the window must not start (a DIR that is missing
 // or no directory, an unknown option, a second DIR), as a clause: "the folder 'x' does not exist".
+// With --ask-folder and no DIR, `ask` instead: the window asks for the folder at the first
+// Calculate.
 struct TOutputChoice {
     std::filesystem::path dir;
     QString problem;
+    bool ask = false;
 };
 TOutputChoice ChooseOutputDir(const QStringList& arguments, const QString& workingDir);
 

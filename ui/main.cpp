@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
     }
 
     Tform1 Form1(presenter, output.dir);
+    if (output.ask) {
+        Form1.AskForFolderFirst();
+    }
     Form1.show();
     // Ask for the keyboard focus too: without a window manager nobody else hands it over.
     Form1.activateWindow();

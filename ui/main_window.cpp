@@ -114,7 +114,7 @@ Tform1::Tform1(TMessagePresenter& presenter, std::filesystem::path outputDir, QW
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      presenter_(presenter), outputDir_(std::move(outputDir)) {
+      presenter_(presenter), folder_(std::move(outputDir)) {
     setObjectName("Form1");
     setWindowTitle(FromUtf8(kCaption));
     setFont(WindowFont(kFontPx, false));
@@ -128,6 +128,7 @@ Tform1::Tform1(TMessagePresenter& presenter, std::filesystem::path outputDir, QW
 
     BuildControls();
     FormCreate();
+    InstallActions();
 
     // Connected after FormCreate, so that filling the selector is no change.
     connect(cmbSelect, &QComboBox::currentIndexChanged, this, &Tform1::cmbSelectChange);
@@ -286,7 +287,7 @@ TCalcRequest Tform1::BuildRequest() const {
 void Tform1::btnCalculateClick() {
     // A click handled at one of the run's refresh points or inside one of its notices would
     // start a run inside the run: it is dropped.
-    if (running_) {
+    if (running_ || !FolderReadyForRun()) {
         return;
     }
     {
@@ -294,7 +295,7 @@ void Tform1::btnCalculateClick() {
         written_.clear();
         try {
             // A notice may stay open for long: other runs into the folder must not wait for it.
-            RunCalculation(BuildRequest(), *this, outputDir_, TFolderLocking::BetweenNotices);
+            RunCalculation(BuildRequest(), *this, folder_.Dir(), TFolderLocking::BetweenNotices);
         } catch (const TCalcError& error) {
             presenter_.ShowError(this, ErrorText(error), Informative(&error));
         } catch (const std::exception& error) {

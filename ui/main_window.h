@@ -3,6 +3,7 @@
 #include "calc/calc_error.h"
 #include "calc/run/calc_request.h"
 #include "calc/run/window_operations.h"
+#include "ui/folder_choice.h"
 
 #include <QWidget>
 
@@ -50,11 +51,22 @@ public:
     void ShowNotice(const std::string& text) override;
     void FileWritten(const std::filesystem::path& path) override;
 
+    // Started with no folder (--ask-folder): the first Calculate asks where the files go.
+    void AskForFolderFirst();
+    // Ctrl+O: the folder dialog; every later run writes into the folder chosen.
+    void ChooseFolder();
+    // F1: what the program is, its version and licence.
+    void ShowAbout();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildControls();
+    // Ctrl+O and F1, also on the panel's context menu (window_actions.cpp).
+    void InstallActions();
+    bool FolderReadyForRun();
+    void UpdateCalculateToolTip();
     void FormCreate();
     void cmbSelectChange();
     void btnCalculateClick();
@@ -65,7 +77,8 @@ private:
     QString Informative(const TCalcError* error = nullptr) const;
 
     TMessagePresenter& presenter_;
-    const std::filesystem::path outputDir_;
+    // Where the runs write, given at start or chosen since.
+    TFolderChoice folder_;
     // The include files the current run has written so far, in order.
     std::vector<std::filesystem::path> written_;
     // A run is in progress: a second Calculate is dropped and a Close waits for its end.

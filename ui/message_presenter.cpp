@@ -1,5 +1,9 @@
 #include "ui/message_presenter.h"
 
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+
 namespace cadrimo::ui {
 
 std::unique_ptr<TMessageBox> MakeNoticeBox(QWidget* parent, const QString& text,
@@ -32,6 +36,29 @@ void TMessageBoxPresenter::ShowNotice(QWidget* parent, const QString& text,
 void TMessageBoxPresenter::ShowError(QWidget* parent, const QString& text,
                                      const QString& informative) {
     ShowModal(*MakeErrorBox(parent, text, informative), parent);
+}
+
+void TMessageBoxPresenter::ShowAbout(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    if (parent != nullptr) {
+        parent->activateWindow();
+    }
+}
+
+std::optional<std::filesystem::path>
+TMessageBoxPresenter::ChooseFolder(QWidget* parent, const std::filesystem::path& start) {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        parent, "Choose the folder for the include files",
+        QFile::decodeName(start.native().c_str()), QFileDialog::ShowDirsOnly);
+    if (parent != nullptr) {
+        parent->activateWindow();
+    }
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(QFile::encodeName(chosen).toStdString());
 }
 
 } // namespace cadrimo::ui

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -20,6 +22,11 @@ public:
     virtual void ShowNotice(QWidget* parent, const QString& text, const QString& informative) = 0;
     // An error that ended a run: an error box with the error's text.
     virtual void ShowError(QWidget* parent, const QString& text, const QString& informative) = 0;
+    // "About Cadrimo": a box with `text`.
+    virtual void ShowAbout(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The folder dialog, opened at `start`: the folder chosen, or nothing on Cancel.
+    virtual std::optional<std::filesystem::path>
+    ChooseFolder(QWidget* parent, const std::filesystem::path& start) = 0;
 };
 
 // The boxes as the user sees them.
@@ -33,6 +40,9 @@ class TMessageBoxPresenter final : public TMessagePresenter {
 public:
     void ShowNotice(QWidget* parent, const QString& text, const QString& informative) override;
     void ShowError(QWidget* parent, const QString& text, const QString& informative) override;
+    void ShowAbout(QWidget* parent, const QString& title, const QString& text) override;
+    std::optional<std::filesystem::path> ChooseFolder(QWidget* parent,
+                                                      const std::filesystem::path& start) override;
 };
 
 } // namespace cadrimo::ui

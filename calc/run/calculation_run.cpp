@@ -33,7 +33,6 @@ public:
     BusyCursorScope(const BusyCursorScope&) = delete;
     BusyCursorScope& operator=(const BusyCursorScope&) = delete;
 
-private:
     TWindowOperations& window_;
 };
 
@@ -64,12 +63,11 @@ struct TInputs {
 // One run's state between its steps: where its files go and what it has come to.
 class TRun {
 public:
-    TRun(TWindowOperations& window, const std::filesystem::path& dir, TFolderLocking locking)
+    TRun(TWindowOperations& window, const std::filesystem::path& dir, TFolderLocking locking,
+         TFolderMode mode)
         : window_(window), locking_(locking),
-          folder_(dir, [this](const std::filesystem::path& path) {
-              outcome_.filesWritten.push_back(path);
-              window_.FileWritten(path);
-          }) {}
+          folder_(
+              dir, [this](const TFileReport& report) { Reported(report); }, mode) {}
 
     TWindowOperations& Window() { return window_; }
     TIncludeFolder& Folder() { return folder_; }
@@ -88,6 +86,15 @@ public:
     void Band(TBandResult result) { outcome_.bands.push_back(result); }
 
 private:
+    void Reported(const TFileReport& report) {
+        outcome_.files.push_back(report);
+        if (report.state == TFileState::Written) {
+            outcome_.filesWritten.push_back(report.path);
+            window_.FileWritten(report.path);
+        }
+        window_.FileReported(report);
+    }
+
     TWindowOperations& window_;
     TFolderLocking locking_;
     TRunOutcome outcome_;
@@ -196,9 +203,10 @@ void Calculate(const TCalcRequest& request, TRun& run) {
 } // namespace
 
 TRunOutcome RunCalculation(const TCalcRequest& request, TWindowOperations& window,
-                           const std::filesystem::path& dir, TFolderLocking locking) {
+                           const std::filesystem::path& dir, TFolderLocking locking,
+                           TFolderMode mode) {
     const BusyCursorScope busy(window);
-    TRun run(window, dir, locking);
+    TRun run(window, dir, locking, mode);
     Calculate(request, run);
     return std::move(run.Outcome());
 }

@@ -2,6 +2,7 @@
 
 #include "calc/run/calc_request.h"
 #include "calc/run/window_operations.h"
+#include "output/include_folder.h"
 
 #include <filesystem>
 #include <vector>
@@ -18,6 +19,9 @@ struct TRunOutcome {
     std::vector<TBandResult> bands;
     // The include files written, in order, as `dir` joined with their names.
     std::vector<std::filesystem::path> filesWritten;
+    // Every include file the run made, in order: written, or compared or recorded in their
+    // stead (see TFolderMode).
+    std::vector<TFileReport> files;
 
     bool AllBandsSolved() const;
 };
@@ -30,9 +34,11 @@ enum class TFolderLocking { WholeRun, BetweenNotices };
 // What the Calculate button does: checks and reads the request, writes the IF table, searches
 // each band, shows and writes the results and tells the outcome through `window`. Bad input ends
 // the run with a notice; errors leave it as TCalcError. The include files go into `dir` (empty:
-// the current working directory). The busy cursor is restored on every way out.
+// the current working directory), or are compared with the files there or only recorded, as
+// `mode` says. The busy cursor is restored on every way out.
 TRunOutcome RunCalculation(const TCalcRequest& request, TWindowOperations& window,
                            const std::filesystem::path& dir = {},
-                           TFolderLocking locking = TFolderLocking::WholeRun);
+                           TFolderLocking locking = TFolderLocking::WholeRun,
+                           TFolderMode mode = TFolderMode::Write);
 
 } // namespace cadrimo

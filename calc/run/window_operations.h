@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/timing_set.h"
+#include "output/include_folder.h"
 
 #include <filesystem>
 #include <string>
@@ -25,6 +26,8 @@ public:
     // file's name) has just been written whole. Front ends that say where the files went
     // listen; the others need not.
     virtual void FileWritten(const std::filesystem::path& path) { static_cast<void>(path); }
+    // Likewise for every include file the run made, whether written, compared or recorded.
+    virtual void FileReported(const TFileReport& report) { static_cast<void>(report); }
 };
 
 } // namespace cadrimo

@@ -37,7 +37,7 @@ private slots:
         const auto help = InformationRequested({"cadrimo", "--help"});
         QVERIFY(help.has_value());
         QVERIFY2(help->startsWith("Usage: cadrimo [options] [DIR]\n"), qPrintable(*help));
-        for (const char* line : {"-h, --help", "-v, --version", "DIR "}) {
+        for (const char* line : {"-h, --help", "-v, --version", "--ask-folder", "DIR "}) {
             QVERIFY2(help->contains(line), line);
         }
         QCOMPARE(InformationRequested({"cadrimo", "-h"}), help);
@@ -86,6 +86,21 @@ private slots:
         const cadrimo::ui::TOutputChoice choice = ChooseOutputDir(line, Root());
         QCOMPARE(choice.problem, QString(problem).replace("%1", Root()));
         QCOMPARE(choice.dir, problem.isEmpty() ? RootPath(dir) : std::filesystem::path());
+        QVERIFY(!choice.ask);
+    }
+
+    // The desktop's start: asked at the first Calculate unless a folder came with it.
+    void askFolder() {
+        const auto none = ChooseOutputDir({"cadrimo", "--ask-folder"}, Root());
+        QVERIFY(none.ask);
+        QCOMPARE(none.dir, std::filesystem::path());
+        QCOMPARE(none.problem, QString());
+        const auto given = ChooseOutputDir({"cadrimo", "--ask-folder", "firmware"}, Root());
+        QVERIFY(!given.ask);
+        QCOMPARE(given.dir, RootPath("firmware"));
+        const auto missing = ChooseOutputDir({"cadrimo", "--ask-folder", "timer"}, Root());
+        QVERIFY(!missing.ask);
+        QCOMPARE(missing.problem, QString("the folder 'timer' does not exist"));
     }
 
     // On standard error for a terminal, and in an error box for the desktop.

@@ -1,0 +1,184 @@
+#include "cli/json_report.h"
+
+#include "calc/project_table.h"
+#include "calc/run/calculation_run.h"
+
+#include <nlohmann/json.hpp>
+
+namespace cadrimo {
+
+namespace {
+
+// Keys in the order the manual page lists them.
+using json = nlohmann::ordered_json;
+
+bool IsValidUtf8(const std::string& text) {
+    try {
+        static_cast<void>(json(text).dump());
+        return true;
+    } catch (const json::type_error&) {
+        return false;
+    }
+}
+
+std::string HexBytes(const std::string& text) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0xF];
+    }
+    return hex;
+}
+
+// object[key] = text, with key + "Bytes" beside it where the text is not valid UTF-8.
+void PutText(json& object, const std::string& key, const std::string& text) {
+    object[key] = text;
+    if (!IsValidUtf8(text)) {
+        object[key + "Bytes"] = HexBytes(text);
+    }
+}
+
+json Inputs(const TCliCommand& command) {
+    const TCalcRequest& r = command.request;
+    json inputs = json::object();
+    PutText(inputs, "project", command.projectText);
+    PutText(inputs, "xtal", r.xtalText);
+    PutText(inputs, "if", r.ifText);
+    PutText(inputs, "predivider", r.predividerText);
+    PutText(inputs, "expected", r.expectedText);
+    PutText(inputs, "observed", r.observedText);
+    PutText(inputs, "expectedUhf", r.expectedUText);
+    PutText(inputs, "observedUhf", r.observedUText);
+    PutText(inputs, "dir", command.dir.string());
+    return inputs;
+}
+
+json Project(int index) {
+    json project{{"index", index}};
+    if (const TProjectInfo* row = FindProject(index)) {
+        PutText(project, "label", std::string(row->label));
+    }
+    return project;
+}
+
+json Timing(const TRecordingConsole::TShown& shown) {
+    json band{{"found", true},
+              {"T1", int{shown.set.T1}},
+              {"T2", int{shown.set.T2}},
+              {"T3", int{shown.set.T3}}};
+    if (shown.withT4) {
+        band["T4"] = int{shown.set.T4};
+    }
+    band["Z"] = int{shown.set.Z};
+    return band;
+}
+
+// The bands searched; after an error, the results shown before it.
+json Bands(const TRecordingConsole& console, const TRunOutcome* outcome) {
+    json bands = json::array();
+    std::size_t next = 0;
+    if (outcome == nullptr) {
+        for (const auto& shown : console.shown) {
+            bands.push_back(Timing(shown));
+        }
+        return bands;
+    }
+    for (const TBandResult result : outcome->bands) {
+        if (result == TBandResult::Solved && next < console.shown.size()) {
+            bands.push_back(Timing(console.shown[next++]));
+        } else {
+            bands.push_back(json{{"found", false}});
+        }
+    }
+    return bands;
+}
+
+const char* OutcomeName(const TJsonRunEnd& end) {
+    if (end.outcome == nullptr) {
+        return "error";
+    }
+    if (end.outcome->endedOnInputNotice) {
+        return "inputNotice";
+    }
+    return end.outcome->AllBandsSolved() ? "solved" : "notFound";
+}
+
+const char* StateName(TFileState state) {
+    switch (state) {
+    case TFileState::Written:
+        return "written";
+    case TFileState::Same:
+        return "same";
+    case TFileState::Differs:
+        return "differs";
+    case TFileState::Missing:
+        return "missing";
+    case TFileState::WouldWrite:
+        break;
+    }
+    return "wouldWrite";
+}
+
+json Files(const TRecordingConsole& console, const TCliCommand& command, const TJsonRunEnd& end) {
+    json files = json::array();
+    if (command.output.check && !end.compared) {
+        return files; // no complete set, nothing compared
+    }
+    for (const TFileReport& report : console.files) {
+        json file{{"name", report.name}};
+        PutText(file, "path", report.path.string());
+        file["state"] = StateName(report.state);
+        if (report.state == TFileState::WouldWrite) {
+            PutText(file, "contents", report.bytes);
+        }
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+const char* ModeName(const TCliOutput& output) {
+    return output.check ? "check" : output.dryRun ? "dryRun" : "write";
+}
+
+} // namespace
+
+std::string JsonReport(const TCliCommand& command, const TRecordingConsole& console,
+                       const TJsonRunEnd& end) {
+    json document{{"project", Project(command.request.projectIndex)},
+                  {"inputs", Inputs(command)},
+                  {"mode", ModeName(command.output)},
+                  {"outcome", OutcomeName(end)},
+                  {"bands", Bands(console, end.outcome)}};
+    json notices = json::array();
+    for (const std::string& text : console.notices) {
+        json notice = json::object();
+        PutText(notice, "text", text);
+        notices.push_back(std::move(notice));
+    }
+    document["notices"] = std::move(notices);
+    if (end.outcome == nullptr) {
+        json error = json::object();
+        PutText(error, "text", end.errorText);
+        if (end.errorFile.empty()) {
+            error["file"] = nullptr;
+        } else {
+            PutText(error, "file", end.errorFile);
+        }
+        document["error"] = std::move(error);
+    } else {
+        document["error"] = nullptr;
+    }
+    document["files"] = Files(console, command, end);
+    if (command.output.check) {
+        bool current = end.compared;
+        for (const TFileReport& report : console.files) {
+            current = current && report.state == TFileState::Same;
+        }
+        document["check"] = json{{"compared", end.compared}, {"current", current}};
+    }
+    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+} // namespace cadrimo

@@ -1,0 +1,71 @@
+#include "output/existing_file.h"
+
+#include "calc/calc_error.h"
+#include "output/text_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cadrimo {
+
+namespace {
+
+[[noreturn]] void ThrowReadError(int error, const std::filesystem::path& path) {
+    throw TCalcError(FileErrorText(error), path.string());
+}
+
+// Closes the descriptor on every way out.
+struct TReadFd {
+    int fd;
+    ~TReadFd() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+} // namespace
+
+std::optional<std::string> ReadExistingFile(const std::filesystem::path& path,
+                                            const std::filesystem::path& target) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        ThrowReadError(errno, path);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ThrowReadError(EISDIR, path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw TCalcError(kNotARegularFile, path.string());
+    }
+    // Without blocking, so that a FIFO put there meanwhile cannot stall the run.
+    const TReadFd file{::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
+        ThrowReadError(errno, path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw TCalcError(kNotARegularFile, path.string());
+    }
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ThrowReadError(errno, path);
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+} // namespace cadrimo

@@ -1,0 +1,362 @@
+// cadrimo-calc's --check, --dry-run, --print and --json, end to end.
+#include "calc/notices.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace cadrimo {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test_support::RunProcess;
+using test_support::TProcessResult;
+using test_support::TTempDir;
+using Args = std::vector<std::string>;
+
+TProcessResult Calc(const Args& args, const fs::path& dir) {
+    return RunProcess(CADRIMO_CALC_PATH, args, dir);
+}
+
+// Every entry of the folder with its size and modification time, to show it was not touched.
+std::map<std::string, std::string> Listing(const fs::path& dir) {
+    std::map<std::string, std::string> listing;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        struct stat st {};
+        lstat(entry.path().c_str(), &st);
+        listing[entry.path().filename().string()] =
+            std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+            std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_mode);
+    }
+    return listing;
+}
+
+// The folder as a writing run with `args` leaves it, as the starting point of a check.
+void WriteCurrentFiles(const Args& args, const TTempDir& dir) {
+    ASSERT_EQ(Calc(args, dir.path()).exitCode, 0);
+}
+
+TEST(CalcCheck, ComparesEveryFileTheRunWouldWriteAndOnlyThose) {
+    const std::string ledOut = "T1=161 T2=175 T3=49 Z=1\n" + kNoticeLedCompleted + "\n";
+    const struct {
+        const char* name;
+        Args args;
+        std::function<void(const TTempDir&)> change; // after the current files are written
+        int exitCode;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"all current", {}, [](const TTempDir&) {}, 0, ledOut, ""},
+        {"one byte differs",
+         {},
+         [](const TTempDir& d) { d.Write("z4led.inc", "          nop\r\r"); },
+         1,
+         ledOut + "z4led.inc: differs\n",
+         ""},
+        {"one missing",
+         {},
+         [](const TTempDir& d) { fs::remove(d.path() / "t1234led.inc"); },
+         1,
+         ledOut + "t1234led.inc: missing\n",
+         ""},
+        {"differs and missing, in the run's order",
+         {},
+         [](const TTempDir& d) {
+             fs::remove(d.path() / "z4led.inc");
+             d.Write("iftable.inc", "");
+         },
+         1,
+         ledOut + "iftable.inc: differs\nz4led.inc: missing\n",
+         ""},
+        {"files the run would not write are not looked at",
+         {},
+         [](const TTempDir& d) {
+             d.Write("t123uled.inc", "stale");
+             d.Write("z4lcd.inc", "stale");
+         },
+         0,
+         ledOut,
+         ""},
+        {"an input notice compares nothing",
+         {"--xtal", ""},
+         [](const TTempDir& d) { fs::remove(d.path() / "z4led.inc"); },
+         3,
+         "Xtal frequency cant be empty!\n",
+         ""},
+        {"a band without a solution compares nothing",
+         {"--project", "8 digit LED"},
+         [](const TTempDir& d) { d.Write("iftable.inc", "old"); },
+         3,
+         kNoticeLedNotFound + "\n",
+         ""},
+        {"a file that cannot be read is an error",
+         {},
+         [](const TTempDir& d) {
+             fs::remove(d.path() / "t1234led.inc");
+             fs::create_directory(d.path() / "t1234led.inc");
+         },
+         2,
+         "T1=161 T2=175 T3=49 Z=1\n",
+         "cadrimo-calc: error: t1234led.inc: Is a directory\n"},
+        {"a FIFO is not read",
+         {},
+         [](const TTempDir& d) {
+             fs::remove(d.path() / "z4led.inc");
+             mkfifo((d.path() / "z4led.inc").c_str(), 0644);
+         },
+         2,
+         "T1=161 T2=175 T3=49 Z=1\n",
+         "cadrimo-calc: error: z4led.inc: " + std::string("Not a regular file") + "\n"},
+    };
+    for (const auto& c : cases) {
+        const TTempDir dir;
+        WriteCurrentFiles({}, dir);
+        c.change(dir);
+        const auto before = Listing(dir.path());
+        Args args = c.args;
+        args.emplace_back("--check");
+        const TProcessResult r = Calc(args, dir.path());
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name;
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(Listing(dir.path()), before) << c.name;
+    }
+}
+
+// Links are followed as a write follows them: the file compared is the one a write replaces.
+TEST(CalcCheck, ReadsThroughLinksAndObeysTheDirectory) {
+    const TTempDir dir;
+    const TTempDir elsewhere;
+    WriteCurrentFiles({}, elsewhere);
+    fs::create_directory(dir.path() / "fw");
+    for (const char* name : {"iftable.inc", "t1234led.inc", "z4led.inc"}) {
+        fs::create_symlink(elsewhere.path() / name, dir.path() / "fw" / name);
+    }
+    EXPECT_EQ(Calc({"--check", "-C", "fw"}, dir.path()).exitCode, 0);
+    elsewhere.Write("t1234led.inc", "T1 equ .1\r\n");
+    const TProcessResult stale = Calc({"--check", "-C", "fw"}, dir.path());
+    EXPECT_EQ(stale.exitCode, 1);
+    EXPECT_TRUE(stale.out.ends_with("\nt1234led.inc: differs\n")) << stale.out;
+}
+
+TEST(CalcCheck, DoesNotCombineWithADryRun) {
+    const TTempDir dir;
+    for (const Args& args : {Args{"--check", "--dry-run"}, Args{"--check", "--print", "z4led.inc"},
+                             Args{"--json", "--print", "z4led.inc"}}) {
+        const TProcessResult r = Calc(args, dir.path());
+        EXPECT_EQ(r.exitCode, 64) << args[1];
+        EXPECT_EQ(r.out, "") << args[1];
+        EXPECT_TRUE(r.err.starts_with("cadrimo-calc: --")) << r.err;
+    }
+    EXPECT_TRUE(dir.Files().empty());
+}
+
+// A dry run writes nothing (not even the removal of a killed run's leftovers) and names what a
+// writing run would write; --print gives exactly the bytes that run writes.
+TEST(CalcDryRun, WritesNothingAndPrintGivesTheBytesARunWrites) {
+    const struct {
+        Args args;
+        std::vector<std::string> files;
+    } cases[] = {
+        {{}, {"iftable.inc", "t1234led.inc", "z4led.inc"}},
+        {{"--project", "1"}, {"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc"}},
+        {{"--project", "All LCD", "--if", "10.7"}, {"iftable.inc", "t1234lcd.inc", "z4lcd.inc"}},
+        {{"--project", "VHF_UHF/256", "--xtal", "12"},
+         {"iftable.inc", "t1234led.inc", "z4led.inc"}},
+    };
+    for (const auto& c : cases) {
+        const TTempDir written;
+        const TProcessResult run = Calc(c.args, written.path());
+        const TTempDir dir;
+        dir.Write("z4led.inc", "old\r\n");
+        dir.Write(".iftable.inc.cadrimo-abc123", "left by a killed run");
+        const auto before = Listing(dir.path());
+
+        Args dry = c.args;
+        dry.emplace_back("--dry-run");
+        const TProcessResult r = Calc(dry, dir.path());
+        std::string names;
+        for (const std::string& name : c.files) {
+            names += "would write: " + name + "\n";
+        }
+        EXPECT_EQ(r.out, run.out + names);
+        EXPECT_EQ(r.exitCode, run.exitCode);
+        ASSERT_EQ(written.Files().size(), c.files.size());
+
+        for (const std::string& name : c.files) {
+            Args print = c.args;
+            print.insert(print.end(), {"--print", name});
+            const TProcessResult p = Calc(print, dir.path());
+            EXPECT_EQ(p.out, written.Read(name)) << name;
+            EXPECT_EQ(p.err, run.out) << name; // results and notices go to standard error
+            EXPECT_EQ(p.exitCode, run.exitCode) << name;
+        }
+        EXPECT_EQ(Listing(dir.path()), before);
+    }
+}
+
+TEST(CalcDryRun, PrintRefusesAFileTheRunDoesNotWriteAndAnUnknownName) {
+    const TTempDir dir;
+    const TProcessResult lcd = Calc({"--print", "z4lcd.inc"}, dir.path());
+    EXPECT_EQ(lcd.exitCode, 1);
+    EXPECT_EQ(lcd.out, "");
+    EXPECT_TRUE(lcd.err.ends_with("cadrimo-calc: error: z4lcd.inc: this run does not write it\n"))
+        << lcd.err;
+    const TProcessResult unknown = Calc({"--print", "counter.asm"}, dir.path());
+    EXPECT_EQ(unknown.exitCode, 64);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_TRUE(dir.Files().empty());
+}
+
+// A text of the document as bytes: the original bytes where it holds invalid UTF-8.
+std::string TextOf(const json& object, const std::string& key) {
+    const std::string text = object.at(key).get<std::string>();
+    if (!object.contains(key + "Bytes")) {
+        return text;
+    }
+    EXPECT_NE(text.find("\xEF\xBF\xBD"), std::string::npos) << key; // U+FFFD
+    const std::string hex = object.at(key + "Bytes").get<std::string>();
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
+std::string BandLine(const json& band) {
+    std::string line = "T1=" + std::to_string(band.at("T1").get<int>()) +
+                       " T2=" + std::to_string(band.at("T2").get<int>()) +
+                       " T3=" + std::to_string(band.at("T3").get<int>());
+    if (band.contains("T4")) {
+        line += " T4=" + std::to_string(band.at("T4").get<int>());
+    }
+    return line + " Z=" + std::to_string(band.at("Z").get<int>()) + "\n";
+}
+
+// The document says what the text output and the files say.
+TEST(CalcJson, AgreesWithTheTextOutputAndTheFiles) {
+    const std::string stray = "10\xC2\xB5\xB5"; // µ, then a byte that is no UTF-8
+    const struct {
+        const char* name;
+        Args args;
+        const char* outcome;
+    } cases[] = {
+        {"defaults", {}, "solved"},
+        {"two bands", {"--project", "VHF_UHF/128", "--xtal", "9"}, "solved"},
+        {"LCD", {"--project", "All LCD"}, "solved"},
+        {"an input notice", {"--xtal", ""}, "inputNotice"},
+        {"not found", {"--project", "VHF_UHF/256", "--xtal", "12"}, "notFound"},
+        {"an error", {"--predivider", "2.5"}, "error"},
+        {"a file error", {}, "error"},
+        {"µ and an invalid byte", {"--xtal", stray, "--expected", "5"}, "inputNotice"},
+    };
+    for (const auto& c : cases) {
+        const TTempDir textDir;
+        const TTempDir jsonDir;
+        if (std::string(c.name) == "a file error") {
+            fs::create_directory(textDir.path() / "z4led.inc");
+            fs::create_directory(jsonDir.path() / "z4led.inc");
+        }
+        const TProcessResult text = Calc(c.args, textDir.path());
+        Args args = c.args;
+        args.emplace_back("--json");
+        const TProcessResult r = Calc(args, jsonDir.path());
+        EXPECT_EQ(r.exitCode, text.exitCode) << c.name;
+        EXPECT_EQ(r.err, text.err) << c.name;
+        EXPECT_EQ(jsonDir.Files(), textDir.Files()) << c.name;
+
+        const json doc = json::parse(r.out);
+        EXPECT_EQ(doc.at("outcome"), c.outcome) << c.name;
+        EXPECT_EQ(doc.at("mode"), "write");
+        std::string bands;
+        std::string notices;
+        for (const json& band : doc.at("bands")) {
+            if (band.at("found").get<bool>()) {
+                bands += BandLine(band);
+            }
+        }
+        for (const json& notice : doc.at("notices")) {
+            notices += TextOf(notice, "text") + "\n";
+        }
+        // The text output is the band lines and, around them, the notices.
+        std::string bandLines;
+        std::string noticeLines;
+        for (std::size_t at = 0; at < text.out.size();) {
+            const std::size_t end = text.out.find('\n', at) + 1;
+            const std::string line = text.out.substr(at, end - at);
+            (line.starts_with("T1=") ? bandLines : noticeLines) += line;
+            at = end;
+        }
+        EXPECT_EQ(bands, bandLines) << c.name;
+        EXPECT_EQ(notices, noticeLines) << c.name;
+
+        const json& error = doc.at("error");
+        if (text.exitCode == 2) {
+            const std::string file = error.at("file").is_null() ? "" : TextOf(error, "file") + ": ";
+            EXPECT_EQ("cadrimo-calc: error: " + file + TextOf(error, "text") + "\n", text.err);
+        } else {
+            EXPECT_TRUE(error.is_null()) << c.name;
+        }
+        std::map<std::string, std::string> written;
+        for (const json& file : doc.at("files")) {
+            EXPECT_EQ(file.at("state"), "written");
+            EXPECT_EQ(file.at("path"), file.at("name"));
+            written[file.at("name")] = jsonDir.Read(file.at("name"));
+        }
+        std::map<std::string, std::string> regular = jsonDir.Files();
+        EXPECT_EQ(written, regular) << c.name;
+        const auto xtal = std::find(c.args.begin(), c.args.end(), "--xtal");
+        EXPECT_EQ(TextOf(doc.at("inputs"), "xtal"), xtal == c.args.end() ? "10" : *(xtal + 1));
+    }
+}
+
+TEST(CalcJson, ADryRunGivesTheContentsAndACheckTheComparison) {
+    const TTempDir dir;
+    WriteCurrentFiles({"--project", "1"}, dir);
+    dir.Write("t123uled.inc", "AT1 equ .0\r\n");
+    const auto before = Listing(dir.path());
+
+    const json dry = json::parse(Calc({"--project", "1", "--dry-run", "--json"}, dir.path()).out);
+    EXPECT_EQ(dry.at("mode"), "dryRun");
+    ASSERT_EQ(dry.at("files").size(), 4u);
+    for (const json& file : dry.at("files")) {
+        EXPECT_EQ(file.at("state"), "wouldWrite");
+        const std::string name = file.at("name");
+        if (name != "t123uled.inc") {
+            EXPECT_EQ(file.at("contents"), dir.Read(name)) << name;
+        }
+    }
+
+    const TProcessResult check = Calc({"--project", "1", "--check", "--json"}, dir.path());
+    EXPECT_EQ(check.exitCode, 1);
+    const json doc = json::parse(check.out);
+    EXPECT_EQ(doc.at("check"), (json{{"compared", true}, {"current", false}}));
+    std::vector<std::string> states;
+    for (const json& file : doc.at("files")) {
+        states.push_back(file.at("name").get<std::string>() + " " +
+                         file.at("state").get<std::string>());
+    }
+    EXPECT_EQ(states, (std::vector<std::string>{"iftable.inc same", "t1234led.inc same",
+                                                "z4led.inc same", "t123uled.inc differs"}));
+
+    const TProcessResult none = Calc({"--xtal", "", "--check", "--json"}, dir.path());
+    EXPECT_EQ(none.exitCode, 3);
+    const json nothing = json::parse(none.out);
+    EXPECT_EQ(nothing.at("check"), (json{{"compared", false}, {"current", false}}));
+    EXPECT_TRUE(nothing.at("files").empty());
+    EXPECT_EQ(Listing(dir.path()), before);
+}
+
+} // namespace
+} // namespace cadrimo

@@ -1,0 +1,42 @@
+#include "ui/folder_choice.h"
+
+#include "ui/message_presenter.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace cadrimo::ui {
+
+namespace {
+
+QString Shown(const std::filesystem::path& dir) {
+    return dir.empty() ? QDir::currentPath() : QFile::decodeName(dir.native().c_str());
+}
+
+} // namespace
+
+bool TFolderChoice::Choose(TMessagePresenter& presenter, QWidget* parent) {
+    const std::filesystem::path start =
+        pending_ ? std::filesystem::path(QFile::encodeName(QDir::homePath()).toStdString())
+                 : std::filesystem::path(QFile::encodeName(Shown(dir_)).toStdString());
+    const std::optional<std::filesystem::path> chosen = presenter.ChooseFolder(parent, start);
+    if (!chosen || chosen->empty()) {
+        return false;
+    }
+    dir_ = *chosen;
+    pending_ = false;
+    return true;
+}
+
+bool TFolderChoice::ReadyForRun(TMessagePresenter& presenter, QWidget* parent) {
+    return !pending_ || Choose(presenter, parent);
+}
+
+QString TFolderChoice::CalculateToolTip() const {
+    if (pending_) {
+        return "Asks first which folder the include files go into";
+    }
+    return "Writes the include files into " + Shown(dir_);
+}
+
+} // namespace cadrimo::ui

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+
+class QWidget;
+
+namespace cadrimo::ui {
+
+class TMessagePresenter;
+
+// Where the window's runs write their include files: the folder given at start, or the one the
+// user chose since. Started from the desktop with no folder (--ask-folder), the first Calculate
+// asks for one before it runs.
+class TFolderChoice {
+public:
+    explicit TFolderChoice(std::filesystem::path dir = {}, bool askFirst = false)
+        : dir_(std::move(dir)), pending_(askFirst) {}
+
+    // The folder the next run writes into (empty: the working directory of the moment).
+    const std::filesystem::path& Dir() const { return dir_; }
+    // No folder yet: the next Calculate asks first.
+    bool Pending() const { return pending_; }
+
+    // Opens the folder dialog at the current folder (the home folder while none is chosen); the
+    // folder chosen is where every later run writes. False when the user cancelled.
+    bool Choose(TMessagePresenter& presenter, QWidget* parent);
+    // Before a run: asks first while no folder is chosen; false when the user cancelled, and
+    // the run must not start.
+    bool ReadyForRun(TMessagePresenter& presenter, QWidget* parent);
+
+    // What the Calculate button's tooltip says of the folder.
+    QString CalculateToolTip() const;
+
+private:
+    std::filesystem::path dir_;
+    bool pending_;
+};
+
+} // namespace cadrimo::ui
