@@ -181,7 +181,7 @@ private slots:
             window_->frameGeometry().center() - window_->screen()->availableGeometry().center();
         QVERIFY2(offCentre.manhattanLength() <= 20, "the window opens centred on the screen");
 
-        auto* panel = Find<QFrame>("Panel1");
+        auto* panel = Control<QFrame>("Panel1");
         QCOMPARE(panel->parentWidget(), window_.get());
         QCOMPARE(panel->geometry(), QRect(0, 0, 425, 337));
         QCOMPARE(panel->frameShadow(), QFrame::Sunken);
@@ -190,10 +190,10 @@ private slots:
     }
 
     void controlsMatchTheTable() {
-        const auto* panel = Find<QWidget>("Panel1");
+        const auto* panel = Control<QWidget>("Panel1");
         for (const TExpectedControl& expected : kExpectedControls) {
             const QByteArray context = QByteArray("control ") + expected.name;
-            auto* control = Find<QWidget>(expected.name);
+            auto* control = Control<QWidget>(expected.name);
             QVERIFY2(control->inherits(expected.className), context);
             QVERIFY2(control->parentWidget() == panel, context);
             QCOMPARE(control->geometry(),
@@ -226,16 +226,16 @@ private slots:
                             [&](const auto& row) {
                                 return qobject_cast<const QLabel*>(child) != nullptr &&
                                        static_cast<const QLabel*>(child)->buddy() ==
-                                           Find<QWidget>(row.edit);
+                                           Control<QWidget>(row.edit);
                             });
             QVERIFY2(listed, qPrintable("unexpected control " + name));
         }
     }
 
     void editLabelsSitByTheirEdits() {
-        const auto labels = Find<QWidget>("Panel1")->findChildren<QLabel*>();
+        const auto labels = Control<QWidget>("Panel1")->findChildren<QLabel*>();
         for (const TExpectedEditLabel& expected : kExpectedEditLabels) {
-            auto* edit = Find<QWidget>(expected.edit);
+            auto* edit = Control<QWidget>(expected.edit);
             const auto found = std::find_if(labels.begin(), labels.end(),
                                             [&](const QLabel* l) { return l->buddy() == edit; });
             QVERIFY2(found != labels.end(), expected.edit);
@@ -261,7 +261,7 @@ private slots:
         }
         expectedChain << expectedChain.front();
 
-        Find<QWidget>(expectedChain.front())->setFocus();
+        Control<QWidget>(expectedChain.front())->setFocus();
         QStringList chain{QApplication::focusWidget()->objectName()};
         for (qsizetype i = 1; i < expectedChain.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -294,7 +294,7 @@ private slots:
             QSKIP("another font is in use");
         }
         for (const TExpectedControl& expected : kExpectedControls) {
-            QVERIFY2(Find<QWidget>(expected.name)->font().pixelSize() == expected.fontPx,
+            QVERIFY2(Control<QWidget>(expected.name)->font().pixelSize() == expected.fontPx,
                      expected.name);
         }
     }
@@ -327,7 +327,7 @@ private slots:
         }
         // The widest texts the fields get: the defaults, and three-digit results.
         for (QLineEdit* edit : window_->findChildren<QLineEdit*>()) {
-            if (edit->parentWidget() != Find<QWidget>("Panel1")) {
+            if (edit->parentWidget() != Control<QWidget>("Panel1")) {
                 continue;
             }
             const QFontMetrics metrics(edit->font());
