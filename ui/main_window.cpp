@@ -3,6 +3,7 @@
 #include "calc/calc_error.h"
 #include "calc/project_table.h"
 #include "calc/run/calculation_run.h"
+#include "ui/accessibility.h"
 #include "ui/control_binding.h"
 #include "ui/message_presenter.h"
 #include "ui/table/control_table.h"
@@ -199,6 +200,7 @@ Tform1::Tform1(TMessagePresenter& presenter, std::filesystem::path outputDir, QW
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       presenter_(presenter), outputDir_(std::move(outputDir)) {
+    InstallAccessibleRoles();
     setObjectName("Form1");
     setWindowTitle(FromUtf8(kCaption));
     setFont(WindowFont(kFontPx, false));
@@ -241,6 +243,7 @@ void Tform1::BuildControls() {
         }
     }
     ChainTabStops(std::move(tabStops));
+    DescribeControls(built, *Panel1);
     BindControls(built);
 }
 

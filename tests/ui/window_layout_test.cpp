@@ -39,11 +39,11 @@ struct TExpectedControl {
 
 // clang-format off
 const TExpectedControl kExpectedControls[] = {
-    {"lblSelect",    "QLabel",      8,   8,   137, 13, "Project / timing formula:", true,  11, -1},
+    {"lblSelect",    "QLabel",      8,   8,   137, 13, "&Project / timing formula:", true,  11, -1},
     {"Label5",       "QLabel",      328, 8,   86,  13, "Version 20081215",          false, 11, -1},
     {"cmbSelect",    "QComboBox",   8,   24,  409, 21, nullptr,                     false, 11, 3},
-    {"lblXtal",      "QLabel",      128, 52,  64,  13, "Xtal [MHz]:",               true,  11, -1},
-    {"lblIF",        "QLabel",      232, 52,  53,  13, "IF [MHz]:",                 true,  11, -1},
+    {"lblXtal",      "QLabel",      128, 52,  64,  13, "&Xtal [MHz]:",              true,  11, -1},
+    {"lblIF",        "QLabel",      232, 52,  53,  13, "&IF [MHz]:",                true,  11, -1},
     {"edtXtal",      "QLineEdit",   128, 72,  89,  21, "10",                        false, 11, 9},
     {"edtIF",        "QLineEdit",   232, 72,  89,  21, "10",                        false, 11, 6},
     {"lblObserved",  "QLabel",      128, 100, 59,  13, "Observed:",                 true,  11, -1},
@@ -75,7 +75,7 @@ struct TExpectedEditLabel {
     bool bold;
 };
 const TExpectedEditLabel kExpectedEditLabels[] = {
-    {"lbledtDivide", "Predivider ratio:", 144, 204, 73, 13, false},
+    {"lbledtDivide", "P&redivider ratio:", 144, 204, 73, 13, false},
     {"ledtT1",       "T1:",               48,  248, 20, 13, true},
     {"ledtT2",       "T2:",               120, 248, 20, 13, true},
     {"ledtT3",       "T3:",               192, 248, 20, 13, true},
@@ -109,8 +109,9 @@ QString PicturePath(const QString& name) {
     return QString(CADRIMO_PICTURE_DIR "/") + name + (font.isEmpty() ? "" : "-" + font) + ".png";
 }
 
-// Where `label`'s text puts ink, drawn as QLabel draws plain text but on a canvas larger than
-// the label: whatever lies outside the label's rectangle is cut off on the screen.
+// Where `label`'s text puts ink, its access key underlined, drawn as QLabel draws plain text but on
+// a canvas larger than the label: whatever lies outside the label's rectangle is cut off on the
+// screen.
 QRect InkOfLabel(const QLabel& label) {
     const int margin = label.height();
     QImage canvas(label.size() + QSize(2 * margin, 2 * margin), QImage::Format_RGB32);
@@ -121,8 +122,8 @@ QRect InkOfLabel(const QLabel& label) {
         QPainter painter(&canvas);
         painter.setFont(label.font());
         label.style()->drawItemText(&painter, label.contentsRect().translated(margin, margin),
-                                    static_cast<int>(label.alignment()), palette, true,
-                                    label.text(), QPalette::WindowText);
+                                    static_cast<int>(label.alignment()) | Qt::TextShowMnemonic,
+                                    palette, true, label.text(), QPalette::WindowText);
     }
     QRect ink;
     for (int y = 0; y < canvas.height(); ++y) {
@@ -307,7 +308,9 @@ private slots:
             const QByteArray context = label->objectName().toLatin1() + " " +
                                        label->text().toLatin1() + " in " +
                                        QFontInfo(label->font()).family().toLatin1();
-            QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->contentsRect().width(),
+            // An access key mark takes no room: it underlines the letter after it.
+            QVERIFY2(metrics.horizontalAdvance(QString(label->text()).remove('&')) <=
+                         label->contentsRect().width(),
                      context);
             QVERIFY2(label->rect().contains(InkOfLabel(*label)), context);
             QVERIFY2(HasEveryCharacter(label->font(), label->text()), context);
