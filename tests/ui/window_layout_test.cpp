@@ -103,10 +103,12 @@ QString ExpectedFamily() {
     return named.isEmpty() ? QString("Liberation Sans") : named;
 }
 
-// A picture in the build tree, named after the font test that takes it.
+// A picture in the build tree, named after the font or scale test that takes it.
 QString PicturePath(const QString& name) {
-    QString font = qEnvironmentVariable("CADRIMO_TEST_FONT").toLower().replace(' ', '-');
-    return QString(CADRIMO_PICTURE_DIR "/") + name + (font.isEmpty() ? "" : "-" + font) + ".png";
+    const QString font = qEnvironmentVariable("CADRIMO_TEST_FONT").toLower().replace(' ', '-');
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
+    return QString(CADRIMO_PICTURE_DIR "/") + name + (font.isEmpty() ? "" : "-" + font) +
+           (scale.isEmpty() ? "" : "-x" + scale) + ".png";
 }
 
 // Where `label`'s text puts ink, its access key underlined, drawn as QLabel draws plain text but on
@@ -172,6 +174,11 @@ private slots:
         QCOMPARE(window_->windowTitle(), QString("Cadrimo for LED and LCD Projects"));
         QCOMPARE(window_->size(), QSize(427, 339));
         QCOMPARE(window_->minimumSize(), window_->maximumSize());
+        // Scaled by the desktop (QT_SCALE_FACTOR, Xft.dpi): the same window in more pixels.
+        const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                                 ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                                 : 1.0;
+        QCOMPARE(window_->devicePixelRatio(), scale);
         const Qt::WindowFlags flags = window_->windowFlags();
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
