@@ -63,8 +63,8 @@ scripts and on machines without a display.]])
 # Qt platform plugins it starts with, and the font the window is laid out for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
-# The assembler that takes the include files.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS gputils)
+# The assembler that takes the include files, and Qt's own texts in the desktop's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gputils, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

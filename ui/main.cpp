@@ -1,6 +1,7 @@
 #include "output/text_file.h"
 #include "ui/app_icon.h"
 #include "ui/command_line.h"
+#include "ui/desktop_language.h"
 #include "ui/display_check.h"
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("cadrimo");
     QGuiApplication::setDesktopFileName("cadrimo");
     QApplication::setWindowIcon(ApplicationIcon());
+    FollowDesktopLanguage(app);
 
     TMessageBoxPresenter presenter;
     const TOutputChoice output = ChooseOutputDir(QApplication::arguments(), QDir::currentPath());

@@ -3,6 +3,7 @@
 #include "calc/calc_error.h"
 #include "calc/project_table.h"
 #include "calc/run/calculation_run.h"
+#include "ui/accessibility.h"
 #include "ui/control_binding.h"
 #include "ui/message_presenter.h"
 #include "ui/table/control_table.h"
@@ -28,6 +29,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -79,6 +82,88 @@ QSize ButtonTextRoom(const QPushButton& button, QSize size) {
     return size - (needed - text);
 }
 
+// One maker for each kind of control the table holds; the caller names and places it.
+QLabel* MakeLabel(const TControlRow& row, QWidget* panel) {
+    const QString text = FromUtf8(row.text);
+    auto* label = new QLabel(text, panel);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(FitToBox(WindowFont(row.fontPx, row.bold), {text}, {row.width, row.height}));
+    return label;
+}
+
+QComboBox* MakeSelector(const TControlRow& row, QWidget* panel) {
+    auto* combo = new QComboBox(panel);
+    combo->setEditable(true);
+    // Typed text selects an entry or none; Enter must not add it to the list.
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(kProjectCount);
+    combo->setItemDelegate(new TListItemDelegate(combo));
+    combo->setFont(WindowFont(row.fontPx, row.bold));
+    return combo;
+}
+
+QLineEdit* MakeEdit(const TControlRow& row, QWidget* panel) {
+    auto* edit = new QLineEdit(FromUtf8(row.text), panel);
+    edit->setFont(WindowFont(row.fontPx, row.bold));
+    return edit;
+}
+
+// The edit and, beside or above it, its own label.
+QLineEdit* MakeLabeledEdit(const TControlRow& row, QWidget* panel) {
+    QLineEdit* edit = MakeEdit(row, panel);
+    const QString labelText = FromUtf8(row.labelText);
+    const TLabelRect place = EditLabelRect(row);
+    auto* label = new QLabel(labelText, panel);
+    label->setObjectName(FromUtf8(row.name) + "Label");
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(
+        FitToBox(WindowFont(row.fontPx, row.labelBold), {labelText}, {place.width, place.height}));
+    label->setGeometry(place.left, place.top, place.width, place.height);
+    label->setBuddy(edit);
+    return edit;
+}
+
+QPushButton* MakeButton(const TControlRow& row, QWidget* panel) {
+    const QString text = FromUtf8(row.text);
+    const QFont font = WindowFont(row.fontPx, row.bold);
+    auto* button = new QPushButton(text, panel);
+    button->setFont(font); // the style's margins are measured in the button's own font
+    button->setFont(FitToBox(font, {QString(text).remove('&')},
+                             ButtonTextRoom(*button, {row.width, row.height})));
+    // Enter and keypad Enter press the focused button, as Space does.
+    button->setAutoDefault(true);
+    return button;
+}
+
+QWidget* MakeControl(const TControlRow& row, QWidget* panel) {
+    switch (row.kind) {
+    case TControlKind::Label:
+        return MakeLabel(row, panel);
+    case TControlKind::ComboBox:
+        return MakeSelector(row, panel);
+    case TControlKind::Edit:
+        return MakeEdit(row, panel);
+    case TControlKind::LabeledEdit:
+        return MakeLabeledEdit(row, panel);
+    case TControlKind::Button:
+        return MakeButton(row, panel);
+    }
+    throw std::logic_error("control " + std::string(row.name) + " is of no known kind");
+}
+
+// Tab walks the stops in the order of their numbers; the window opens with the focus on the
+// first.
+void ChainTabStops(std::vector<std::pair<int, QWidget*>> stops) {
+    std::sort(stops.begin(), stops.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        QWidget::setTabOrder(stops[i - 1].second, stops[i].second);
+    }
+    if (!stops.empty()) {
+        stops.front().second->setFocus();
+    }
+}
+
 // Marks a run in progress for as long as the Calculate handler lasts, however it is left.
 class TRunScope {
 public:
@@ -115,6 +200,7 @@ Tform1::Tform1(TMessagePresenter& presenter, std::filesystem::path outputDir, QW
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       presenter_(presenter), folder_(std::move(outputDir)) {
+    InstallAccessibleRoles();
     setObjectName("Form1");
     setWindowTitle(FromUtf8(kCaption));
     setFont(WindowFont(kFontPx, false));
@@ -149,78 +235,21 @@ void Tform1::BuildControls() {
     std::vector<std::pair<int, QWidget*>> tabStops;
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         const TControlRow& row = kControls[i];
-        const QString name = FromUtf8(row.name);
-        const QString text = FromUtf8(row.text);
-        const QFont font = WindowFont(row.fontPx, row.bold);
-        QWidget* control = nullptr;
-        switch (row.kind) {
-        case TControlKind::Label: {
-            auto* label = new QLabel(text, Panel1);
-            label->setTextFormat(Qt::PlainText);
-            label->setFont(FitToBox(font, {text}, {row.width, row.height}));
-            control = label;
-            break;
-        }
-        case TControlKind::ComboBox: {
-            auto* combo = new QComboBox(Panel1);
-            combo->setEditable(true);
-            // Typed text selects an entry or none; Enter must not add it to the list.
-            combo->setInsertPolicy(QComboBox::NoInsert);
-            combo->setMaxVisibleItems(kProjectCount);
-            combo->setItemDelegate(new TListItemDelegate(combo));
-            combo->setFont(font);
-            control = combo;
-            break;
-        }
-        case TControlKind::Edit:
-        case TControlKind::LabeledEdit: {
-            auto* edit = new QLineEdit(text, Panel1);
-            edit->setFont(font);
-            if (row.kind == TControlKind::LabeledEdit) {
-                const QString labelText = FromUtf8(row.labelText);
-                const TLabelRect place = EditLabelRect(row);
-                auto* label = new QLabel(labelText, Panel1);
-                label->setObjectName(name + "Label");
-                label->setTextFormat(Qt::PlainText);
-                label->setFont(FitToBox(WindowFont(row.fontPx, row.labelBold), {labelText},
-                                        {place.width, place.height}));
-                label->setGeometry(place.left, place.top, place.width, place.height);
-                label->setBuddy(edit);
-            }
-            control = edit;
-            break;
-        }
-        case TControlKind::Button: {
-            auto* button = new QPushButton(text, Panel1);
-            button->setFont(font); // the style's margins are measured in the button's own font
-            button->setFont(FitToBox(font, {QString(text).remove('&')},
-                                     ButtonTextRoom(*button, {row.width, row.height})));
-            // Enter and keypad Enter press the focused button, as Space does.
-            button->setAutoDefault(true);
-            control = button;
-            break;
-        }
-        }
-        control->setObjectName(name);
-        built.Add(i, control);
+        QWidget* control = MakeControl(row, Panel1);
+        control->setObjectName(FromUtf8(row.name));
         control->setGeometry(row.left, row.top, row.width, row.height);
+        built.Add(i, control);
         if (row.tabOrder != kNoTab) {
             tabStops.emplace_back(row.tabOrder, control);
         }
     }
+    ChainTabStops(std::move(tabStops));
+    DescribeControls(built, *Panel1);
+    BindControls(built);
+}
 
-    std::sort(tabStops.begin(), tabStops.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 1; i < tabStops.size(); ++i) {
-        QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
-    }
-    // The window opens with the focus on the first tab stop.
-    if (!tabStops.empty()) {
-        tabStops.front().second->setFocus();
-    }
-
-    // Names and classes are checked when compiled; a control the loop above built as another
-    // class ends the construction, naming it.
+void Tform1::BindControls(const TBuiltControls& built) {
+    // A control the builder made as another class ends the construction, naming it.
     cmbSelect = built.Get<QComboBox>("cmbSelect");
     edtXtal = built.Get<QLineEdit>("edtXtal");
     edtIF = built.Get<QLineEdit>("edtIF");

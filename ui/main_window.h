@@ -18,6 +18,7 @@ class QPushButton;
 
 namespace cadrimo::ui {
 
+class TBuiltControls;
 class TMessagePresenter;
 
 // The text of an error as the error box shows it.
@@ -26,6 +27,7 @@ QString ErrorText(const TCalcError& error);
 // The user's decimal separator as a single byte; '.' where the locale's is none.
 char DecimalSeparatorOf(const QLocale& locale);
 
+// Names such as Tform1, Panel1, Label1..Label5 and btnCalculateClick are the control table's.
 // The one window: selector, input fields, result fields and the two buttons. Calculate hands the
 // field texts to RunCalculation and serves the run as its window operations; notices and errors
 // go through `presenter`, which must outlive the window. The include files go into `outputDir`
@@ -67,6 +69,7 @@ private:
     void InstallActions();
     bool FolderReadyForRun();
     void UpdateCalculateToolTip();
+    void BindControls(const TBuiltControls& built);
     void FormCreate();
     void cmbSelectChange();
     void btnCalculateClick();

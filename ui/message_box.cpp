@@ -1,11 +1,15 @@
 #include "ui/message_box.h"
 
+#include "ui/accessibility.h"
+
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -19,6 +23,8 @@ namespace cadrimo::ui {
 namespace {
 
 constexpr const char* kBoxCaption = "Cadrimo";
+// An error box says so in its caption, which screen readers read first.
+constexpr const char* kErrorBoxCaption = "Cadrimo error";
 // As wide as a message box grows before it wraps (QMessageBox's own limit).
 constexpr int kWidestText = 500;
 
@@ -69,8 +75,9 @@ QString ShownText(const QTextEdit* edit) {
 TMessageBox::TMessageBox(TKind kind, const QString& text, const QString& informativeText,
                          QWidget* parent)
     : QDialog(parent), kind_(kind) {
+    InstallAccessibleRoles();
     setObjectName(kind == TKind::Notice ? "noticeBox" : "errorBox");
-    setWindowTitle(QString::fromLatin1(kBoxCaption));
+    setWindowTitle(QString::fromLatin1(kind == TKind::Notice ? kBoxCaption : kErrorBoxCaption));
     setWindowModality(Qt::ApplicationModal);
 
     const QSize screen = AvailableScreenSize(parent);
@@ -99,6 +106,8 @@ TMessageBox::TMessageBox(TKind kind, const QString& text, const QString& informa
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons_->setObjectName("boxButtons");
     buttons_->button(QDialogButtonBox::Ok)->setObjectName("btnOk");
+    // OK in every language, as the boxes' texts are.
+    buttons_->button(QDialogButtonBox::Ok)->setText("OK");
     buttons_->button(QDialogButtonBox::Ok)->setDefault(true);
     buttons_->button(QDialogButtonBox::Ok)->setFocus();
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -107,6 +116,10 @@ TMessageBox::TMessageBox(TKind kind, const QString& text, const QString& informa
     layout->addLayout(body);
     layout->addWidget(buttons_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // A text field that has a selection copies that instead.
+    connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this,
+            [this] { QGuiApplication::clipboard()->setText(FullText()); });
 }
 
 QString TMessageBox::Text() const {
@@ -115,6 +128,10 @@ QString TMessageBox::Text() const {
 
 QString TMessageBox::InformativeText() const {
     return informative_ != nullptr ? ShownText(informative_) : QString();
+}
+
+QString TMessageBox::FullText() const {
+    return informative_ != nullptr ? Text() + '\n' + InformativeText() : Text();
 }
 
 } // namespace cadrimo::ui

@@ -11,7 +11,8 @@ namespace cadrimo::ui {
 // The window's modal box: a text, an informative text below it (none when empty) and one OK
 // button. QMessageBox wraps only between words and cuts off a word wider than the screen allows
 // (a long quote of a field); this box wraps such a word anywhere, and a text taller than half the
-// screen scrolls. The texts are plain and shown exactly as given.
+// screen scrolls. The texts are plain and shown exactly as given. Ctrl+C copies them; screen
+// readers hear the box as an alert with its texts, an error box by its caption.
 class TMessageBox final : public QDialog {
     Q_OBJECT
 
@@ -25,6 +26,8 @@ public:
     // The texts as the box shows them.
     QString Text() const;
     QString InformativeText() const;
+    // The text, a line feed and the informative text (when there is one): what Ctrl+C copies.
+    QString FullText() const;
     QDialogButtonBox* Buttons() const { return buttons_; }
 
 private:

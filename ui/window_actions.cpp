@@ -3,10 +3,13 @@
 #include "ui/about_box.h"
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
+#include "ui/table/control_table.h"
 
 #include <QAction>
 #include <QFrame>
 #include <QPushButton>
+
+#include <string_view>
 
 namespace cadrimo::ui {
 
@@ -53,7 +56,12 @@ bool Tform1::FolderReadyForRun() {
 }
 
 void Tform1::UpdateCalculateToolTip() {
-    btnCalculate->setToolTip(folder_.CalculateToolTip());
+    // What the button does, then where the next run writes.
+    const std::string_view does = FindHelp("btnCalculate")->explanation;
+    const QString text = QString::fromUtf8(does.data(), static_cast<qsizetype>(does.size())) +
+                         '\n' + folder_.CalculateToolTip();
+    btnCalculate->setToolTip(text);
+    btnCalculate->setAccessibleDescription(text);
 }
 
 } // namespace cadrimo::ui

@@ -35,7 +35,10 @@ private:
     void ClickCalculate() const {
         QTest::mouseClick(Control<QPushButton>("btnCalculate"), Qt::LeftButton);
     }
-    QString ToolTip() const { return Control<QPushButton>("btnCalculate")->toolTip(); }
+    // The tooltip's line that names the folder, below the line that says what the button does.
+    QString ToolTip() const {
+        return Control<QPushButton>("btnCalculate")->toolTip().section('\n', 1);
+    }
     QStringList Entries(const QString& dir) const {
         return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }

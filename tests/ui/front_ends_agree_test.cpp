@@ -7,6 +7,7 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -96,7 +97,7 @@ private slots:
         const TTempDir windowDir;
         OpenWindow(windowDir.path());
         for (const auto& [name, text] : fields) {
-            Find<QLineEdit>(name)->setText(text);
+            Control<QLineEdit>(name)->setText(text);
         }
         Control<QPushButton>("btnCalculate")->click();
         QCOMPARE(presenter_->notices, notices);

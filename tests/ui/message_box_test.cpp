@@ -4,6 +4,8 @@
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QLocale>
 #include <QPushButton>
@@ -76,6 +78,50 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), box->findChild<QWidget*>("btnOk"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QTRY_VERIFY(!box->isVisible());
+    }
+
+    // Screen readers hear a box as an alert: its caption, which names an error, then what it
+    // shows. Ctrl+C copies the same, exactly as shown, and leaves the box open.
+    void boxIsReadAndCopiedAsShown_data() {
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("informative");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shown");
+        const QString ratio = RatioNotice("10");
+        QTest::newRow("notice") << false << ratio << QString() << "Cadrimo" << ratio;
+        QTest::newRow("notice with files")
+            << false << ratio << "Written to /srv/fw: iftable.inc"
+            << "Cadrimo" << ratio + "\nWritten to /srv/fw: iftable.inc";
+        QTest::newRow("error")
+            << true << "Integer overflow"
+            << "Written to /srv/fw: iftable.inc\nNot written to /srv/fw: z4led.inc"
+            << "Cadrimo error"
+            << "Integer overflow\nWritten to /srv/fw: iftable.inc\n"
+               "Not written to /srv/fw: z4led.inc";
+    }
+    void boxIsReadAndCopiedAsShown() {
+        QFETCH(bool, error);
+        QFETCH(QString, text);
+        QFETCH(QString, informative);
+        QFETCH(QString, caption);
+        QFETCH(QString, shown);
+        const auto box = error ? cadrimo::ui::MakeErrorBox(nullptr, text, informative)
+                               : cadrimo::ui::MakeNoticeBox(nullptr, text, informative);
+        QCOMPARE(box->windowTitle(), caption);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box.get());
+        QCOMPARE(read->role(), QAccessible::AlertMessage);
+        QCOMPARE(read->text(QAccessible::Name), caption);
+        QCOMPARE(read->text(QAccessible::Description), shown);
+
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        box->activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), box->findChild<QWidget*>("btnOk"));
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+        QVERIFY(box->isVisible());
     }
 
     // A long quote wraps inside the screen, between words where it can and anywhere else, and

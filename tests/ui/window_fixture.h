@@ -1,15 +1,14 @@
 #pragma once
 
 #include "fake_presenter.h"
-#include "ui/control_binding.h"
 #include "ui/main_window.h"
 
+#include <QLineEdit>
 #include <QObject>
 #include <QString>
 
 #include <filesystem>
 #include <memory>
-#include <type_traits>
 
 // The set-up the window's tests share: a fresh window with its presenter for each test, shown
 // and active, and its controls found as a user finds them, by their names. A control that is
@@ -24,13 +23,8 @@ protected:
     // A new window in place of the current one, writing into `outputDir`.
     void OpenWindow(const std::filesystem::path& outputDir = {});
 
-    // Named by a literal: the name and the class are checked when compiled.
-    template <typename T = QLineEdit>
-    T* Control(std::type_identity_t<cadrimo::ui::TControlName<T>> name) const {
-        return Find<T>(QString::fromLatin1(name.Text().data(), name.Text().size()));
-    }
-    // Named at run time, by a test's own table or data.
-    template <typename T> T* Find(const QString& name) const {
+    // The control of `name`, as a T.
+    template <typename T = QLineEdit> T* Control(const QString& name) const {
         return static_cast<T*>(FindWidget(name, T::staticMetaObject));
     }
 

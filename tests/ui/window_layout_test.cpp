@@ -39,11 +39,11 @@ struct TExpectedControl {
 
 // clang-format off
 const TExpectedControl kExpectedControls[] = {
-    {"lblSelect",    "QLabel",      8,   8,   137, 13, "Project / timing formula:", true,  11, -1},
+    {"lblSelect",    "QLabel",      8,   8,   137, 13, "&Project / timing formula:", true,  11, -1},
     {"Label5",       "QLabel",      328, 8,   86,  13, "Version 20081215",          false, 11, -1},
     {"cmbSelect",    "QComboBox",   8,   24,  409, 21, nullptr,                     false, 11, 3},
-    {"lblXtal",      "QLabel",      128, 52,  64,  13, "Xtal [MHz]:",               true,  11, -1},
-    {"lblIF",        "QLabel",      232, 52,  53,  13, "IF [MHz]:",                 true,  11, -1},
+    {"lblXtal",      "QLabel",      128, 52,  64,  13, "&Xtal [MHz]:",              true,  11, -1},
+    {"lblIF",        "QLabel",      232, 52,  53,  13, "&IF [MHz]:",                true,  11, -1},
     {"edtXtal",      "QLineEdit",   128, 72,  89,  21, "10",                        false, 11, 9},
     {"edtIF",        "QLineEdit",   232, 72,  89,  21, "10",                        false, 11, 6},
     {"lblObserved",  "QLabel",      128, 100, 59,  13, "Observed:",                 true,  11, -1},
@@ -75,7 +75,7 @@ struct TExpectedEditLabel {
     bool bold;
 };
 const TExpectedEditLabel kExpectedEditLabels[] = {
-    {"lbledtDivide", "Predivider ratio:", 144, 204, 73, 13, false},
+    {"lbledtDivide", "P&redivider ratio:", 144, 204, 73, 13, false},
     {"ledtT1",       "T1:",               48,  248, 20, 13, true},
     {"ledtT2",       "T2:",               120, 248, 20, 13, true},
     {"ledtT3",       "T3:",               192, 248, 20, 13, true},
@@ -103,14 +103,17 @@ QString ExpectedFamily() {
     return named.isEmpty() ? QString("Liberation Sans") : named;
 }
 
-// A picture in the build tree, named after the font test that takes it.
+// A picture in the build tree, named after the font or scale test that takes it.
 QString PicturePath(const QString& name) {
-    QString font = qEnvironmentVariable("CADRIMO_TEST_FONT").toLower().replace(' ', '-');
-    return QString(CADRIMO_PICTURE_DIR "/") + name + (font.isEmpty() ? "" : "-" + font) + ".png";
+    const QString font = qEnvironmentVariable("CADRIMO_TEST_FONT").toLower().replace(' ', '-');
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
+    return QString(CADRIMO_PICTURE_DIR "/") + name + (font.isEmpty() ? "" : "-" + font) +
+           (scale.isEmpty() ? "" : "-x" + scale) + ".png";
 }
 
-// Where `label`'s text puts ink, drawn as QLabel draws plain text but on a canvas larger than
-// the label: whatever lies outside the label's rectangle is cut off on the screen.
+// Where `label`'s text puts ink, its access key underlined, drawn as QLabel draws plain text but on
+// a canvas larger than the label: whatever lies outside the label's rectangle is cut off on the
+// screen.
 QRect InkOfLabel(const QLabel& label) {
     const int margin = label.height();
     QImage canvas(label.size() + QSize(2 * margin, 2 * margin), QImage::Format_RGB32);
@@ -121,8 +124,8 @@ QRect InkOfLabel(const QLabel& label) {
         QPainter painter(&canvas);
         painter.setFont(label.font());
         label.style()->drawItemText(&painter, label.contentsRect().translated(margin, margin),
-                                    static_cast<int>(label.alignment()), palette, true,
-                                    label.text(), QPalette::WindowText);
+                                    static_cast<int>(label.alignment()) | Qt::TextShowMnemonic,
+                                    palette, true, label.text(), QPalette::WindowText);
     }
     QRect ink;
     for (int y = 0; y < canvas.height(); ++y) {
@@ -171,6 +174,11 @@ private slots:
         QCOMPARE(window_->windowTitle(), QString("Cadrimo for LED and LCD Projects"));
         QCOMPARE(window_->size(), QSize(427, 339));
         QCOMPARE(window_->minimumSize(), window_->maximumSize());
+        // Scaled by the desktop (QT_SCALE_FACTOR, Xft.dpi): the same window in more pixels.
+        const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                                 ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                                 : 1.0;
+        QCOMPARE(window_->devicePixelRatio(), scale);
         const Qt::WindowFlags flags = window_->windowFlags();
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
@@ -181,7 +189,7 @@ private slots:
             window_->frameGeometry().center() - window_->screen()->availableGeometry().center();
         QVERIFY2(offCentre.manhattanLength() <= 20, "the window opens centred on the screen");
 
-        auto* panel = Find<QFrame>("Panel1");
+        auto* panel = Control<QFrame>("Panel1");
         QCOMPARE(panel->parentWidget(), window_.get());
         QCOMPARE(panel->geometry(), QRect(0, 0, 425, 337));
         QCOMPARE(panel->frameShadow(), QFrame::Sunken);
@@ -190,10 +198,10 @@ private slots:
     }
 
     void controlsMatchTheTable() {
-        const auto* panel = Find<QWidget>("Panel1");
+        const auto* panel = Control<QWidget>("Panel1");
         for (const TExpectedControl& expected : kExpectedControls) {
             const QByteArray context = QByteArray("control ") + expected.name;
-            auto* control = Find<QWidget>(expected.name);
+            auto* control = Control<QWidget>(expected.name);
             QVERIFY2(control->inherits(expected.className), context);
             QVERIFY2(control->parentWidget() == panel, context);
             QCOMPARE(control->geometry(),
@@ -226,16 +234,16 @@ private slots:
                             [&](const auto& row) {
                                 return qobject_cast<const QLabel*>(child) != nullptr &&
                                        static_cast<const QLabel*>(child)->buddy() ==
-                                           Find<QWidget>(row.edit);
+                                           Control<QWidget>(row.edit);
                             });
             QVERIFY2(listed, qPrintable("unexpected control " + name));
         }
     }
 
     void editLabelsSitByTheirEdits() {
-        const auto labels = Find<QWidget>("Panel1")->findChildren<QLabel*>();
+        const auto labels = Control<QWidget>("Panel1")->findChildren<QLabel*>();
         for (const TExpectedEditLabel& expected : kExpectedEditLabels) {
-            auto* edit = Find<QWidget>(expected.edit);
+            auto* edit = Control<QWidget>(expected.edit);
             const auto found = std::find_if(labels.begin(), labels.end(),
                                             [&](const QLabel* l) { return l->buddy() == edit; });
             QVERIFY2(found != labels.end(), expected.edit);
@@ -261,7 +269,7 @@ private slots:
         }
         expectedChain << expectedChain.front();
 
-        Find<QWidget>(expectedChain.front())->setFocus();
+        Control<QWidget>(expectedChain.front())->setFocus();
         QStringList chain{QApplication::focusWidget()->objectName()};
         for (qsizetype i = 1; i < expectedChain.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -294,7 +302,7 @@ private slots:
             QSKIP("another font is in use");
         }
         for (const TExpectedControl& expected : kExpectedControls) {
-            QVERIFY2(Find<QWidget>(expected.name)->font().pixelSize() == expected.fontPx,
+            QVERIFY2(Control<QWidget>(expected.name)->font().pixelSize() == expected.fontPx,
                      expected.name);
         }
     }
@@ -307,7 +315,9 @@ private slots:
             const QByteArray context = label->objectName().toLatin1() + " " +
                                        label->text().toLatin1() + " in " +
                                        QFontInfo(label->font()).family().toLatin1();
-            QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->contentsRect().width(),
+            // An access key mark takes no room: it underlines the letter after it.
+            QVERIFY2(metrics.horizontalAdvance(QString(label->text()).remove('&')) <=
+                         label->contentsRect().width(),
                      context);
             QVERIFY2(label->rect().contains(InkOfLabel(*label)), context);
             QVERIFY2(HasEveryCharacter(label->font(), label->text()), context);
@@ -327,7 +337,7 @@ private slots:
         }
         // The widest texts the fields get: the defaults, and three-digit results.
         for (QLineEdit* edit : window_->findChildren<QLineEdit*>()) {
-            if (edit->parentWidget() != Find<QWidget>("Panel1")) {
+            if (edit->parentWidget() != Control<QWidget>("Panel1")) {
                 continue;
             }
             const QFontMetrics metrics(edit->font());

@@ -21,8 +21,6 @@
 #include <functional>
 #include <memory>
 
-using cadrimo::ui::TControlName;
-
 namespace {
 
 QString Notice(const std::string& text) {
@@ -72,7 +70,7 @@ private:
     QString startDir_;
     std::unique_ptr<QTemporaryDir> workDir_;
 
-    QString Text(TControlName<QLineEdit> name) const { return Control(name)->text(); }
+    QString Text(const QString& name) const { return Control(name)->text(); }
     // T1 T2 T3 T4 Z as the fields show them.
     QString TimingFields() const {
         return QStringList{Text("ledtT1"), Text("ledtT2"), Text("ledtT3"), Text("ledtT4"),
@@ -492,7 +490,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        auto* focused = Find<QPushButton>(button);
+        auto* focused = Control<QPushButton>(button);
         focused->setFocus();
         QCOMPARE(QApplication::focusWidget(), focused);
         const auto press = [&] {
@@ -511,8 +509,7 @@ private slots:
 
     // Enter in a field starts nothing: no run, no file.
     void enterInAFieldStartsNothing() {
-        const TControlName<QLineEdit> fields[] = {"edtXtal", "lbledtDivide", "ledtT1"};
-        for (const TControlName<QLineEdit> name : fields) {
+        for (const QString name : {"edtXtal", "lbledtDivide", "ledtT1"}) {
             Control(name)->setFocus();
             QTest::keyClick(Control(name), Qt::Key_Return);
             QTest::keyClick(Control(name), Qt::Key_Enter, Qt::KeypadModifier);

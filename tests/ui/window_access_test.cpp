@@ -1,0 +1,163 @@
+// The window as a screen reader and a keyboard reach it: every input named and explained, the
+// selector by its label, the panel no window of its own, the access keys, and one run done with
+// the keyboard alone, its notice read and copied.
+
+#include "calc/notices.h"
+#include "ui/message_presenter.h"
+#include "window_fixture.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+struct TExpectedName {
+    const char* control;
+    const char* name;
+};
+
+// clang-format off
+const TExpectedName kExpectedNames[] = {
+    {"edtXtal",      "Xtal [MHz]"},
+    {"edtIF",        "IF [MHz]"},
+    {"edtObserved",  "VHF Observed"},
+    {"edtExpected",  "VHF Expected"},
+    {"edtObservedU", "UHF Observed"},
+    {"edtExpectedU", "UHF Expected"},
+    {"lbledtDivide", "Predivider ratio"},
+    {"ledtT1",       "T1"},
+    {"ledtT2",       "T2"},
+    {"ledtT3",       "T3"},
+    {"ledtT4",       "T4"},
+    {"ledtZ",        "Z"},
+    {"btnCalculate", "Calculate"},
+    {"btnClose",     "Close"},
+};
+// clang-format on
+
+QAccessibleInterface* Accessible(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// The labels a screen reader names `control` by.
+QStringList LabelsOf(QWidget* control) {
+    QStringList labels;
+    for (const auto& [label, relation] : Accessible(control)->relations(QAccessible::Label)) {
+        labels << label->object()->objectName();
+    }
+    return labels;
+}
+
+} // namespace
+
+class TWindowAccessTest : public TWindowFixture {
+    Q_OBJECT
+
+private slots:
+    // Each input and button is named as the user knows it and explained where the user stands;
+    // the selector, whose name is its text, is named by its label.
+    void everyInputIsNamedAndExplained() {
+        for (const TExpectedName& expected : kExpectedNames) {
+            auto* control = Control<QWidget>(expected.control);
+            const QAccessibleInterface* read = Accessible(control);
+            QCOMPARE(read->text(QAccessible::Name), QString(expected.name));
+            QVERIFY2(!read->text(QAccessible::Description).isEmpty(), expected.control);
+            QCOMPARE(control->toolTip(), read->text(QAccessible::Description));
+        }
+        auto* selector = Control<QComboBox>("cmbSelect");
+        QCOMPARE(LabelsOf(selector), QStringList{"lblSelect"});
+        QVERIFY(!selector->toolTip().isEmpty());
+        QCOMPARE(LabelsOf(Control("edtXtal")), QStringList{"lblXtal"});
+        QCOMPARE(LabelsOf(Control("lbledtDivide")), QStringList{"lbledtDivideLabel"});
+    }
+
+    // A "frame" inside the window would be taken for the window, and the focus in it ignored.
+    void onlyTheWindowIsAWindow() {
+        QCOMPARE(Accessible(Control<QFrame>("Panel1"))->role(), QAccessible::Pane);
+        for (QWidget* widget : window_->findChildren<QWidget*>()) {
+            if (!widget->isWindow()) {
+                QVERIFY2(Accessible(widget)->role() != QAccessible::Window,
+                         qPrintable(widget->objectName()));
+            }
+        }
+    }
+
+    // Alt and the underlined letter of a label go to its field, wherever the focus is.
+    void accessKeysReachTheirFields_data() {
+        QTest::addColumn<char>("key");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("P") << 'P' << "cmbSelect";
+        QTest::newRow("X") << 'X' << "edtXtal";
+        QTest::newRow("I") << 'I' << "edtIF";
+        QTest::newRow("R") << 'R' << "lbledtDivide";
+    }
+    void accessKeysReachTheirFields() {
+        QFETCH(char, key);
+        QFETCH(QString, field);
+        Control("ledtZ")->setFocus();
+        QTest::keyClick(window_.get(), Qt::Key(key), Qt::AltModifier);
+        QWidget* focused = QApplication::focusWidget();
+        if (focused->focusProxy() != nullptr) {
+            focused = focused->focusProxy();
+        }
+        QCOMPARE(focused->objectName(), field);
+    }
+
+    // Tab from the first focus to Calculate, Enter; the notice is read out, copied with Ctrl+C
+    // and closed with Enter, and the focus is back on Calculate.
+    void keyboardOnlyRun() {
+        window_.reset(); // this run has the real boxes
+        const QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        cadrimo::ui::TMessageBoxPresenter boxes;
+        cadrimo::ui::Tform1 window(boxes, folder.path().toStdString());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("ledtT2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("btnCalculate"));
+
+        const QString shown = QString::fromStdString(cadrimo::kNoticeLedCompleted) +
+                              "\nWritten to " + QDir(folder.path()).absolutePath() +
+                              ": iftable.inc, t1234led.inc, z4led.inc";
+        QString read;
+        QString copied;
+        // The box is answered once it is open and has the focus, as the user answers it.
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QWidget* focused = QApplication::focusWidget();
+            if (box == nullptr || focused == nullptr || focused->window() != box) {
+                return;
+            }
+            answer.stop();
+            read = Accessible(box)->text(QAccessible::Description);
+            QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
+            copied = QGuiApplication::clipboard()->text();
+            QTest::keyClick(focused, Qt::Key_Return);
+        });
+        answer.start(10);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(read, shown);
+        QCOMPARE(copied, shown);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("btnCalculate"));
+    }
+};
+
+QTEST_MAIN(TWindowAccessTest)
+#include "window_access_test.moc"

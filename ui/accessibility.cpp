@@ -1,0 +1,98 @@
+#include "ui/accessibility.h"
+
+#include "ui/control_binding.h"
+#include "ui/message_box.h"
+#include "ui/table/control_table.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFrame>
+#include <QLabel>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace cadrimo::ui {
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A box read out as it opens: its caption, the kind of box, then what it shows.
+class TAlertAccessible final : public QAccessibleWidget {
+public:
+    explicit TAlertAccessible(TMessageBox* box)
+        : QAccessibleWidget(box, QAccessible::AlertMessage), box_(box) {}
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name:
+            return box_->windowTitle();
+        case QAccessible::Description:
+            return box_->FullText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+private:
+    TMessageBox* box_;
+};
+
+QAccessibleInterface* AccessibleRoleFactory(const QString& /*className*/, QObject* object) {
+    if (auto* box = qobject_cast<TMessageBox*>(object)) {
+        return new TAlertAccessible(box);
+    }
+    auto* frame = qobject_cast<QFrame*>(object);
+    if (frame != nullptr && frame->objectName() == FromUtf8(kPanelName)) {
+        return new QAccessibleWidget(frame, QAccessible::Pane);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void InstallAccessibleRoles() {
+    static const bool installed = [] {
+        QAccessible::installFactory(AccessibleRoleFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+QString WithAccessKey(const QString& text, char key) {
+    const qsizetype at = text.indexOf(QChar::fromLatin1(key), 0, Qt::CaseInsensitive);
+    if (at < 0) {
+        return text;
+    }
+    return text.left(at) + '&' + text.mid(at);
+}
+
+void DescribeControls(const TBuiltControls& built, const QWidget& panel) {
+    for (const TControlHelp& help : kControlHelp) {
+        auto* control = built.Get<QWidget>(help.control);
+        const QString explanation = FromUtf8(help.explanation);
+        control->setAccessibleName(FromUtf8(help.name));
+        control->setAccessibleDescription(explanation);
+        control->setToolTip(explanation);
+        if (help.label.empty()) {
+            continue;
+        }
+        // A labeled edit's own label is not a row of the table: it is found by its edit.
+        auto* label = help.label == help.control
+                          ? panel.findChild<QLabel*>(FromUtf8(help.control) + "Label")
+                          : built.Get<QLabel>(help.label);
+        if (label == nullptr) {
+            throw std::logic_error("control " + std::string(help.control) + " has no label");
+        }
+        label->setBuddy(control);
+        if (help.accessKey != '\0') {
+            label->setText(WithAccessKey(label->text(), help.accessKey));
+        }
+    }
+}
+
+} // namespace cadrimo::ui
