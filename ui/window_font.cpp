@@ -1,6 +1,11 @@
 #include "ui/window_font.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 
@@ -59,6 +64,26 @@ QFont FitToBox(QFont font, const QStringList& texts, QSize box) {
         }
     }
     return font;
+}
+
+QSize ComboTextRoom(const QComboBox& combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = true;
+    option.frame = combo.hasFrame();
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, &combo);
+    return {field.width() - 2 * 2, field.height()};
+}
+
+QSize ButtonTextRoom(const QPushButton& button, QSize size) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const QSize text = button.fontMetrics().size(Qt::TextShowMnemonic, button.text());
+    const QSize needed =
+        button.style()->sizeFromContents(QStyle::CT_PushButton, &option, text, &button);
+    return size - (needed - text);
 }
 
 } // namespace cadrimo::ui
