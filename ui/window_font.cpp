@@ -19,15 +19,15 @@ constexpr int kNarrowestStretch = 85;
 constexpr int kSmallestPixelSize = 8;
 constexpr int kLeastStretch = 1;
 
-// Condensing scales a text's advance by the stretch, give or take Qt's rounding of the glyphs'
-// advances, which has stayed within these fractions of the scaled advance for every font tried.
-constexpr qreal kRoundedDown = 0.0075;
-constexpr qreal kRoundedUp = 0.0025;
+// Condensing scales a text's advance by the stretch, give or take the rounding of each glyph's
+// advance to this fraction of a pixel (FreeType's 26.6 fixed point).
+constexpr qreal kGlyphRounding = 1.0 / 64;
 
-// The widest advance and the tallest ink of `texts` in a font.
+// The widest advance, the tallest ink and the most characters of `texts` in a font.
 struct TTextExtent {
     qreal advance = 0;
     int ink = 0;
+    qsizetype characters = 0;
 };
 
 TTextExtent MeasureTexts(const QFont& font, const QStringList& texts) {
@@ -37,6 +37,7 @@ TTextExtent MeasureTexts(const QFont& font, const QStringList& texts) {
     for (const QString& text : texts) {
         extent.advance = std::max(extent.advance, metrics.horizontalAdvance(text));
         extent.ink = std::max(extent.ink, inkMetrics.tightBoundingRect(text).height());
+        extent.characters = std::max(extent.characters, text.size());
     }
     return extent;
 }
@@ -66,12 +67,14 @@ int FittingStretch(const QFont& font, const QStringList& texts, QSize box,
     }
     const qreal room = box.width() + 0.5; // qRound(advance) <= width
     const auto scaled = [&](int stretch) { return unstretched.advance * stretch / 100.0; };
-    // The widest stretch that fits even if rounded up, then wider ones that fit rounded down.
+    const qreal rounding = static_cast<qreal>(unstretched.characters) * kGlyphRounding;
+    // The widest stretch that fits even if every glyph rounds up, then wider ones that fit if
+    // enough of them round down.
     int stretch = narrowest - 1;
-    while (stretch + 1 < QFont::Unstretched && scaled(stretch + 1) * (1 + kRoundedUp) < room) {
+    while (stretch + 1 < QFont::Unstretched && scaled(stretch + 1) + rounding < room) {
         ++stretch;
     }
-    while (stretch + 1 < QFont::Unstretched && scaled(stretch + 1) * (1 - kRoundedDown) < room &&
+    while (stretch + 1 < QFont::Unstretched && scaled(stretch + 1) - rounding < room &&
            FitsAt(font, stretch + 1, texts, box)) {
         ++stretch;
     }
