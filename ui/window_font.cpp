@@ -118,6 +118,7 @@ QFont FitToBox(QFont font, const QStringList& texts, QSize box) {
     }
     return font;
 }
+
 QSize ComboTextRoom(const QComboBox& combo) {
     QStyleOptionComboBox option;
     option.initFrom(&combo);
