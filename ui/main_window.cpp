@@ -15,16 +15,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -58,29 +54,6 @@ public:
         return size;
     }
 };
-
-// The room a combo box's own field leaves its text: the style's edit field, less the 2 px that a
-// frameless QLineEdit keeps on either side.
-QSize ComboTextRoom(const QComboBox& combo) {
-    QStyleOptionComboBox option;
-    option.initFrom(&combo);
-    option.editable = true;
-    option.frame = combo.hasFrame();
-    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                      QStyle::SC_ComboBoxEditField, &combo);
-    return {field.width() - 2 * 2, field.height()};
-}
-
-// The room a push button of `size` leaves its text: the size less the style's margins.
-QSize ButtonTextRoom(const QPushButton& button, QSize size) {
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
-    const QSize text = button.fontMetrics().size(Qt::TextShowMnemonic, button.text());
-    const QSize needed =
-        button.style()->sizeFromContents(QStyle::CT_PushButton, &option, text, &button);
-    return size - (needed - text);
-}
 
 // One maker for each kind of control the table holds; the caller names and places it.
 QLabel* MakeLabel(const TControlRow& row, QWidget* panel) {

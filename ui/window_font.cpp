@@ -1,6 +1,11 @@
 #include "ui/window_font.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 
@@ -14,23 +19,69 @@ constexpr int kNarrowestStretch = 85;
 constexpr int kSmallestPixelSize = 8;
 constexpr int kLeastStretch = 1;
 
-bool Fits(const QFont& font, const QStringList& texts, QSize box) {
-    const QFontMetrics metrics(font);
-    return std::all_of(texts.begin(), texts.end(), [&](const QString& text) {
-        return metrics.horizontalAdvance(text) <= box.width() &&
-               metrics.tightBoundingRect(text).height() <= box.height();
-    });
+// Condensing scales a text's advance by the stretch, give or take the rounding of each glyph's
+// advance to this fraction of a pixel (FreeType's 26.6 fixed point).
+constexpr qreal kGlyphRounding = 1.0 / 64;
+
+// The widest advance, the tallest ink and the most characters of `texts` in a font.
+struct TTextExtent {
+    qreal advance = 0;
+    int ink = 0;
+    qsizetype characters = 0;
+};
+
+TTextExtent MeasureTexts(const QFont& font, const QStringList& texts) {
+    const QFontMetricsF metrics(font);
+    const QFontMetrics inkMetrics(font);
+    TTextExtent extent;
+    for (const QString& text : texts) {
+        extent.advance = std::max(extent.advance, metrics.horizontalAdvance(text));
+        extent.ink = std::max(extent.ink, inkMetrics.tightBoundingRect(text).height());
+        extent.characters = std::max(extent.characters, text.size());
+    }
+    return extent;
 }
 
-// The widest stretch from `widest` down to `narrowest` at which the texts fit; 0 when none.
-int FittingStretch(QFont font, const QStringList& texts, QSize box, int widest, int narrowest) {
-    for (int stretch = widest; stretch >= narrowest; --stretch) {
-        font.setStretch(stretch);
-        if (Fits(font, texts, box)) {
-            return stretch;
-        }
+// As QFontMetrics rounds the advance.
+bool Fits(const TTextExtent& extent, QSize box) {
+    return qRound(extent.advance) <= box.width() && extent.ink <= box.height();
+}
+
+bool FitsAt(QFont font, int stretch, const QStringList& texts, QSize box) {
+    font.setStretch(stretch);
+    return Fits(MeasureTexts(font, texts), box);
+}
+
+// The widest stretch from Unstretched down to `narrowest` at which the texts fit; 0 when none.
+// `unstretched` is their extent in `font` unstretched. Each font costs a font engine, so the
+// stretch is derived from that one measurement, and a font is built only where the rounding may
+// decide or to confirm the result, which then is the label's own font.
+int FittingStretch(const QFont& font, const QStringList& texts, QSize box,
+                   const TTextExtent& unstretched, int narrowest) {
+    if (Fits(unstretched, box)) {
+        return QFont::Unstretched;
     }
-    return 0;
+    // Condensing leaves the height, and a text with no advance has nothing to condense.
+    if (unstretched.ink > box.height() || unstretched.advance <= 0) {
+        return 0;
+    }
+    const qreal room = box.width() + 0.5; // qRound(advance) <= width
+    const auto scaled = [&](int stretch) { return unstretched.advance * stretch / 100.0; };
+    const qreal rounding = static_cast<qreal>(unstretched.characters) * kGlyphRounding;
+    // The widest stretch that fits even if every glyph rounds up, then wider ones that fit if
+    // enough of them round down.
+    int stretch = narrowest - 1;
+    while (stretch + 1 < QFont::Unstretched && scaled(stretch + 1) + rounding < room) {
+        ++stretch;
+    }
+    while (stretch + 1 < QFont::Unstretched && scaled(stretch + 1) - rounding < room &&
+           FitsAt(font, stretch + 1, texts, box)) {
+        ++stretch;
+    }
+    while (stretch >= narrowest && !FitsAt(font, stretch, texts, box)) {
+        --stretch;
+    }
+    return stretch >= narrowest ? stretch : 0;
 }
 
 } // namespace
@@ -45,20 +96,47 @@ QFont WindowFont(int pixelSize, bool bold) {
 }
 
 QFont FitToBox(QFont font, const QStringList& texts, QSize box) {
-    if (Fits(font, texts, box)) {
+    const TTextExtent given = MeasureTexts(font, texts);
+    if (Fits(given, box)) {
         return font;
     }
+    const bool givenUnstretched =
+        font.stretch() == QFont::AnyStretch || font.stretch() == QFont::Unstretched;
     const int requested = font.pixelSize();
     for (int size = requested; size >= std::min(requested, kSmallestPixelSize); --size) {
         font.setPixelSize(size);
+        QFont unstretchedFont = font;
+        unstretchedFont.setStretch(QFont::Unstretched);
+        const TTextExtent unstretched =
+            size == requested && givenUnstretched ? given : MeasureTexts(unstretchedFont, texts);
         const bool last = size <= kSmallestPixelSize;
-        if (const int stretch = FittingStretch(font, texts, box, QFont::Unstretched,
+        if (const int stretch = FittingStretch(font, texts, box, unstretched,
                                                last ? kLeastStretch : kNarrowestStretch)) {
             font.setStretch(stretch);
             return font;
         }
     }
     return font;
+}
+
+QSize ComboTextRoom(const QComboBox& combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = true;
+    option.frame = combo.hasFrame();
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, &combo);
+    return {field.width() - 2 * 2, field.height()};
+}
+
+QSize ButtonTextRoom(const QPushButton& button, QSize size) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const QSize text = button.fontMetrics().size(Qt::TextShowMnemonic, button.text());
+    const QSize needed =
+        button.style()->sizeFromContents(QStyle::CT_PushButton, &option, text, &button);
+    return size - (needed - text);
 }
 
 } // namespace cadrimo::ui

@@ -4,6 +4,9 @@
 #include <QSize>
 #include <QStringList>
 
+class QComboBox;
+class QPushButton;
+
 namespace cadrimo::ui {
 
 // The window's font at `pixelSize`. Liberation Sans (metric twin of Arial) stands in for
@@ -17,5 +20,12 @@ QFont WindowFont(int pixelSize, bool bold);
 // condensed further only when even the smallest readable size overruns. Unchanged when every
 // text fits.
 QFont FitToBox(QFont font, const QStringList& texts, QSize box);
+
+// The room a combo box's own field leaves its text: the style's edit field, less the 2 px that a
+// frameless QLineEdit keeps on either side.
+QSize ComboTextRoom(const QComboBox& combo);
+
+// The room a push button of `size` leaves its text: the size less the style's margins.
+QSize ButtonTextRoom(const QPushButton& button, QSize size);
 
 } // namespace cadrimo::ui
