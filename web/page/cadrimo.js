@@ -7,15 +7,46 @@
     const kTimingFields = ['ledtT1', 'ledtT2', 'ledtT3', 'ledtT4', 'ledtZ'];
     const kRequestFields = ['edtXtal', 'edtIF', 'lbledtDivide', 'edtExpected', 'edtObserved',
         'edtExpectedU', 'edtObservedU'];
+    const kLoadingShownAfterMs = 300;
+    const kCloseGraceMs = 1000;
 
     let module = null;
     let labels = [];
     let folder = null; // the folder the user chose, where the browser lets a page write one
     let fileUrls = [];
     let folderRefused = false; // the chosen folder refused this run's file
+    let run = { number: 0, time: null, files: 0, dialogs: 0 }; // the last run
+    const writers = new Map(); // file name to the run that wrote it: { number, time }
+    const undelivered = new Set(); // held files not yet downloaded, copied or in the folder
+    let closing = false; // Close ends the page without asking
 
     function setState(state) {
         document.body.dataset.state = state;
+    }
+
+    // The start failed: the window area says what and what else does the job.
+    function fail(what) {
+        if (document.body.dataset.state !== 'loading') {
+            return;
+        }
+        setState('failed');
+        const status = $('status');
+        status.hidden = false;
+        status.replaceChildren(
+            Object.assign(document.createElement('p'), {
+                textContent: `Cadrimo could not start in this browser: ${what}.`,
+            }),
+            Object.assign(document.createElement('p'), {
+                textContent: 'The page needs WebAssembly, which this browser has turned off or '
+                    + 'lacks (hardened browsers turn it off with their JavaScript compiler). '
+                    + 'cadrimo-calc, the command-line edition, or another browser does the same job.',
+            }));
+    }
+
+    function showLoading() {
+        if (document.body.dataset.state === 'loading') {
+            $('status').textContent = 'Loading Cadrimo…';
+        }
     }
 
     // The decimal separator of the browser's language, '.' where it is no single ASCII
@@ -39,6 +70,13 @@
         element.style.height = `${rect.height}px`;
     }
 
+    // The text with the letter at `at` underlined.
+    function underlined(element, text, at) {
+        const letter = document.createElement('u');
+        letter.textContent = text[at];
+        element.replaceChildren(text.slice(0, at), letter, text.slice(at + 1));
+    }
+
     // "&Calculate": C underlined, Alt+C its access key.
     function setMnemonicText(element, text) {
         const at = text.indexOf('&');
@@ -46,42 +84,83 @@
             element.textContent = text;
             return;
         }
-        const letter = document.createElement('u');
-        letter.textContent = text[at + 1];
-        element.replaceChildren(text.slice(0, at), letter, text.slice(at + 2));
+        underlined(element, text.slice(0, at) + text.slice(at + 1), at);
         element.accessKey = text[at + 1].toLowerCase();
     }
 
-    function makeLabel(text, bold, fontPx) {
-        const label = document.createElement('div');
+    // A label that names a control is a <label> for it; the others are plain text.
+    function makeLabel(text, bold, fontPx, forControl) {
+        const label = document.createElement(forControl ? 'label' : 'div');
         label.className = 'label';
         label.textContent = text;
+        if (forControl) {
+            label.htmlFor = forControl;
+        }
         label.style.fontWeight = bold ? 'bold' : 'normal';
         label.style.fontSize = `${fontPx}px`;
         return label;
     }
 
-    function makeControl(control, panel) {
+    // The controls whose access key a label shows: label name to { control, accessKey }.
+    function accessKeyLabels(controls) {
+        const byLabel = new Map();
+        for (const control of controls) {
+            if (control.help && control.help.accessKey) {
+                const label = control.help.label === control.name ? `${control.name}Label`
+                    : control.help.label;
+                byLabel.set(label, { control: control.name, accessKey: control.help.accessKey });
+            }
+        }
+        return byLabel;
+    }
+
+    function showAccessKey(label, accessKey) {
+        const at = label.textContent.toLowerCase().indexOf(accessKey.toLowerCase());
+        if (at >= 0) {
+            underlined(label, label.textContent, at);
+        }
+    }
+
+    function makeComboParts(control, panel) {
+        const element = document.createElement('input');
+        element.type = 'text';
+        element.autocomplete = 'off';
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.id = `${control.name}Button`;
+        button.className = 'comboButton';
+        button.tabIndex = -1;
+        button.textContent = '▼';
+        button.setAttribute('aria-label', 'List the projects');
+        button.style.left = `${control.left + control.width - 18}px`;
+        button.style.top = `${control.top + 1}px`;
+        button.style.height = `${control.height - 2}px`;
+        const list = document.createElement('ul');
+        list.id = `${control.name}List`;
+        list.className = 'comboList';
+        list.style.left = `${control.left}px`;
+        list.style.top = `${control.top + control.height}px`;
+        list.style.minWidth = `${control.width}px`;
+        list.style.fontSize = `${control.fontPx}px`;
+        panel.append(button, list);
+        return element;
+    }
+
+    function makeControl(control, panel, keyLabels) {
         let element;
         switch (control.kind) {
-        case 'label':
-            element = makeLabel(control.text, control.bold, control.fontPx);
-            break;
-        case 'combo': {
-            element = document.createElement('input');
-            element.type = 'text';
-            element.autocomplete = 'off';
-            const list = document.createElement('datalist');
-            list.id = `${control.name}List`;
-            list.replaceChildren(...labels.map((text) => {
-                const option = document.createElement('option');
-                option.value = text;
-                return option;
-            }));
-            panel.append(list);
-            element.setAttribute('list', list.id);
+        case 'label': {
+            const named = keyLabels.get(control.name);
+            element = makeLabel(control.text, control.bold, control.fontPx,
+                named && named.control);
+            if (named) {
+                showAccessKey(element, named.accessKey);
+            }
             break;
         }
+        case 'combo':
+            element = makeComboParts(control, panel);
+            break;
         case 'edit':
         case 'labeledEdit':
             element = document.createElement('input');
@@ -89,10 +168,14 @@
             element.autocomplete = 'off';
             element.value = control.text;
             if (control.label) {
-                const label = makeLabel(control.label.text, control.label.bold, control.fontPx);
+                const label = makeLabel(control.label.text, control.label.bold, control.fontPx,
+                    control.name);
                 label.id = `${control.name}Label`;
                 place(label, control.label);
-                label.addEventListener('click', () => element.focus());
+                const named = keyLabels.get(label.id);
+                if (named) {
+                    showAccessKey(label, named.accessKey);
+                }
                 panel.append(label);
             }
             break;
@@ -105,6 +188,7 @@
             throw new Error(`unknown control kind ${control.kind}`);
         }
         element.id = control.name;
+        element.classList.add(control.kind);
         place(element, control);
         element.style.fontWeight = control.bold ? 'bold' : 'normal';
         element.style.fontSize = `${control.fontPx}px`;
@@ -112,8 +196,34 @@
             // tabindex 0 would come after every positive one.
             element.tabIndex = control.tabOrder + 1;
         }
+        if (control.help) {
+            describe(element, control.help);
+        }
         panel.append(element);
         return element;
+    }
+
+    // The name and the explanation of the shared table; the access key where it gives one.
+    function describe(element, help) {
+        element.setAttribute('aria-label', help.name);
+        const explanation = document.createElement('span');
+        explanation.id = `${element.id}Help`;
+        explanation.textContent = help.explanation;
+        $('help').append(explanation);
+        element.setAttribute('aria-describedby', explanation.id);
+        element.title = help.explanation;
+        if (help.accessKey) {
+            element.accessKey = help.accessKey.toLowerCase();
+        }
+    }
+
+    // Numbers get the keyboard for numbers on a phone.
+    function setInputModes() {
+        for (const name of ['edtXtal', 'edtIF', 'edtObserved', 'edtExpected', 'edtObservedU',
+            'edtExpectedU']) {
+            $(name).inputMode = 'decimal';
+        }
+        $('lbledtDivide').inputMode = 'numeric';
     }
 
     function buildWindow() {
@@ -125,22 +235,30 @@
         const client = $('client');
         client.style.width = `${window_.clientWidth}px`;
         client.style.height = `${window_.clientHeight}px`;
+        $('status').hidden = true;
         const panel = document.createElement('div');
         panel.id = window_.panelName;
         panel.className = 'panel';
         place(panel, { left: 0, top: 0, width: window_.panelWidth, height: window_.panelHeight });
         client.append(panel);
 
+        const controls = module.controls();
+        const keyLabels = accessKeyLabels(controls);
         let first = null;
-        for (const control of module.controls()) {
-            const element = makeControl(control, panel);
+        for (const control of controls) {
+            const element = makeControl(control, panel, keyLabels);
             if (control.tabOrder === 0) {
                 first = element;
             }
         }
+        setInputModes();
         // Filling the selector is no change: the predivider keeps its initial text.
         $('cmbSelect').value = labels[0];
-        $('cmbSelect').addEventListener('input', cmbSelectChange);
+        attachComboBox({
+            input: $('cmbSelect'), button: $('cmbSelectButton'), list: $('cmbSelectList'),
+            labels, changed: cmbSelectChange,
+        });
+        $('cmbSelectList').setAttribute('aria-labelledby', 'lblSelect');
         $('btnCalculate').addEventListener('click', btnCalculateClick);
         $('btnClose').addEventListener('click', btnCloseClick);
         $('btnClose').title = 'Closes this window where the browser lets a page close it';
@@ -164,6 +282,7 @@
         const dialog = $(id);
         $(`${id}Text`).textContent = text;
         $(`${id}Info`).textContent = info || '';
+        run.dialogs += 1;
         return new Promise((resolve) => {
             dialog.addEventListener('close', () => resolve(), { once: true });
             dialog.showModal();
@@ -206,14 +325,19 @@
         },
         // Gives '' or the text of the error that kept the file from the chosen folder.
         async fileWritten(path) {
+            const name = fileNameOf(path);
+            run.files += 1;
+            writers.set(name, { number: run.number, time: run.time });
+            undelivered.add(name);
             if (!folder) {
                 return '';
             }
             try {
-                const handle = await folder.getFileHandle(fileNameOf(path), { create: true });
+                const handle = await folder.getFileHandle(name, { create: true });
                 const writable = await handle.createWritable();
                 await writable.write(module.FS.readFile(path));
                 await writable.close();
+                undelivered.delete(name);
                 return '';
             } catch (error) {
                 folderRefused = true;
@@ -234,34 +358,122 @@
         return names.sort().map((name) => ({ name, data: module.FS.readFile(`${dir}/${name}`) }));
     }
 
+    // "run 2 at 10:31:05, the last run"
+    function writerText(name) {
+        const writer = writers.get(name);
+        if (!writer) {
+            return '';
+        }
+        const time = writer.time.toLocaleTimeString();
+        const last = writer.number === run.number ? ', the last run' : '';
+        return `run ${writer.number} at ${time}${last}`;
+    }
+
+    function fileItem(name, url) {
+        const link = document.createElement('a');
+        link.href = url;
+        link.download = name;
+        link.textContent = name;
+        link.addEventListener('click', () => undelivered.delete(name));
+        const writer = document.createElement('span');
+        writer.className = 'writer';
+        writer.textContent = writerText(name);
+        const show = document.createElement('button');
+        show.type = 'button';
+        show.textContent = 'Show';
+        show.setAttribute('aria-label', `Show ${name}`);
+        show.addEventListener('click', () => showFile(name));
+        const item = document.createElement('li');
+        if (writers.has(name) && writers.get(name).number === run.number) {
+            item.classList.add('last');
+        }
+        item.append(link, ' ', writer, ' ', show);
+        return item;
+    }
+
     function listFiles() {
         for (const url of fileUrls) {
             URL.revokeObjectURL(url);
         }
         const files = heldFiles();
         fileUrls = files.map(({ data }) => URL.createObjectURL(new Blob([data])));
-        $('files').replaceChildren(...files.map(({ name }, i) => {
-            const link = document.createElement('a');
-            link.href = fileUrls[i];
-            link.download = name;
-            link.textContent = name;
-            const item = document.createElement('li');
-            item.append(link);
-            return item;
-        }));
+        $('files').replaceChildren(...files.map(({ name }, i) => fileItem(name, fileUrls[i])));
         $('downloadAll').disabled = files.length === 0;
+        $('clearFiles').disabled = files.length === 0;
+        if (!$('viewer').hidden && !files.some(({ name }) => name === $('viewerName').textContent)) {
+            $('viewer').hidden = true;
+        }
+    }
+
+    // The file's text in the page; Copy takes it as it is, CR LF included.
+    function showFile(name) {
+        const data = module.FS.readFile(`${module.folder()}/${name}`);
+        $('viewerName').textContent = name;
+        $('viewerText').textContent = new TextDecoder().decode(data);
+        $('viewer').hidden = false;
+        $('viewerText').focus();
+    }
+
+    async function copyText(text, done) {
+        try {
+            await navigator.clipboard.writeText(text);
+            announce(done);
+            return true;
+        } catch (error) {
+            announce(`Not copied: ${error && error.message ? error.message : error}`);
+            return false;
+        }
+    }
+
+    async function copyShownFile() {
+        const name = $('viewerName').textContent;
+        const text = new TextDecoder().decode(module.FS.readFile(`${module.folder()}/${name}`));
+        if (await copyText(text, `${name} copied`)) {
+            undelivered.delete(name);
+        }
+    }
+
+    // As deleting the files of the folder would.
+    function clearFiles() {
+        const dir = module.folder();
+        for (const { name } of heldFiles()) {
+            module.FS.unlink(`${dir}/${name}`);
+        }
+        writers.clear();
+        undelivered.clear();
+        listFiles();
+        announce('Files cleared');
+    }
+
+    // Says it to a screen reader, again when it is the same text as before.
+    function announce(text) {
+        const region = $('announce');
+        region.textContent = '';
+        setTimeout(() => {
+            region.textContent = text;
+        }, 50);
+    }
+
+    // What a run that showed no dialog did: its constants and how many files it wrote.
+    function runSummary() {
+        const parts = kTimingFields.map((name) => [name.replace('ledt', ''), $(name).value])
+            .filter(([, value]) => value !== '')
+            .map(([key, value]) => `${key}=${value}`);
+        const files = `${run.files} ${run.files === 1 ? 'file' : 'files'} written`;
+        return parts.length ? `${parts.join(' ')}, ${files}` : files;
     }
 
     async function downloadAll() {
-        const zip = new JSZip();
+        const files = {};
         for (const { name, data } of heldFiles()) {
-            zip.file(name, data, { binary: true });
+            files[name] = data;
         }
-        const blob = await zip.generateAsync({ type: 'blob', compression: 'DEFLATE' });
+        const blob = new Blob([fflate.zipSync(files, { level: 9 })], { type: 'application/zip' });
         const link = document.createElement('a');
         link.href = URL.createObjectURL(blob);
         link.download = 'include-files.zip';
         link.click();
+        undelivered.clear();
         setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     }
 
@@ -287,6 +499,7 @@
             }
             module.setRequest(request);
             folderRefused = false;
+            run = { number: run.number + 1, time: new Date(), files: 0, dialogs: 0 };
             await module.ccall('cadrimo_run', null, [], [], { async: true });
             listFiles();
             const error = module.lastError();
@@ -297,25 +510,109 @@
                 await showDialog('error', error,
                     file ? `Not written to ${where}: ${fileNameOf(file)}` : '');
             }
+            if (run.dialogs === 0) {
+                announce(runSummary());
+            }
         } finally {
             setState('idle');
         }
     }
 
     function btnCloseClick() {
+        closing = true;
         window.close();
+        // Where the browser keeps the page open, leaving it later asks again; where it closes
+        // it, it does so within this time.
+        setTimeout(() => {
+            closing = false;
+        }, kCloseGraceMs);
     }
 
-    createCadrimo({ ui }).then((instance) => {
-        module = instance;
-        labels = module.projectLabels();
-        buildWindow();
+    function currentFields() {
+        return Object.fromEntries(kRequestFields.map((name) => [name, $(name).value]));
+    }
+
+    async function copyLink() {
+        history.replaceState(null, '', `#${linkFragment(selectedIndex(), currentFields())}`);
+        await copyText(location.href, 'Link copied');
+    }
+
+    // The inputs of the address's fragment, as if typed; nothing runs.
+    function fillFromLink() {
+        const { project, fields } = parseLinkFragment(location.hash);
+        if (project !== undefined) {
+            $('cmbSelect').value = project >= 0 && project < labels.length ? labels[project] : '';
+            cmbSelectChange();
+        }
+        for (const [name, text] of Object.entries(fields)) {
+            $(name).value = text;
+        }
+    }
+
+    function askBeforeLeaving(event) {
+        if (!closing && undelivered.size > 0 && heldFiles().length > 0) {
+            event.preventDefault();
+            event.returnValue = '';
+        }
+    }
+
+    // The module's WebAssembly, inlined compressed; undefined where the glue carries its own.
+    async function wasmBinary() {
+        const packed = $('cadrimoWasm');
+        if (!packed) {
+            return undefined;
+        }
+        const bytes = Uint8Array.from(atob(packed.textContent.trim()), (c) => c.charCodeAt(0));
+        const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+        return new Uint8Array(await new Response(stream).arrayBuffer());
+    }
+
+    function describeError(error) {
+        return String(error && error.message ? error.message : error);
+    }
+
+    async function start() {
+        try {
+            if (typeof WebAssembly !== 'object') {
+                fail('it runs no WebAssembly');
+                return;
+            }
+            const options = { ui, onAbort: (what) => fail(describeError(what)) };
+            const binary = await wasmBinary();
+            if (binary) {
+                options.wasmBinary = binary;
+            }
+            module = await createCadrimo(options);
+            labels = module.projectLabels();
+            buildWindow();
+            fillFromLink();
+        } catch (error) {
+            fail(describeError(error));
+            return;
+        }
+        if (document.body.dataset.state !== 'loading') {
+            return;
+        }
         $('downloadAll').addEventListener('click', downloadAll);
+        $('clearFiles').addEventListener('click', clearFiles);
+        $('copyLink').addEventListener('click', copyLink);
+        $('copyLink').disabled = false;
+        $('viewerCopy').addEventListener('click', copyShownFile);
+        $('viewerClose').addEventListener('click', () => {
+            $('viewer').hidden = true;
+        });
         if ('showDirectoryPicker' in window) {
             $('chooseFolder').hidden = false;
             $('chooseFolder').addEventListener('click', chooseFolder);
         }
+        window.addEventListener('beforeunload', askBeforeLeaving);
         setState('idle');
         performance.mark('cadrimo-interactive');
-    });
+    }
+
+    // The module's glue may fail before its promise settles, or its script not run at all.
+    window.addEventListener('error', (event) => fail(describeError(event.error || event.message)));
+    window.addEventListener('unhandledrejection', (event) => fail(describeError(event.reason)));
+    setTimeout(showLoading, kLoadingShownAfterMs);
+    document.addEventListener('DOMContentLoaded', start);
 })();

@@ -71,11 +71,21 @@ export async function fieldValues(page, ids) {
         names.map((id) => [id, document.getElementById(id).value])), ids);
 }
 
-// Selects the project of selector index `index` by its label, as typing it would.
+// The labels the selector lists once opened by its button.
+// The focus goes back where it was.
+export async function listedProjects(page) {
+    const focused = await page.evaluate(() => document.activeElement.id);
+    await page.click('#cmbSelectButton');
+    const labels = await page.locator('#cmbSelectList [role="option"]').allTextContents();
+    await page.click('#cmbSelectButton');
+    await page.focus(`#${focused}`);
+    return labels;
+}
+
+// Selects the project of selector index `index` with the mouse: the list button, its entry.
 export async function selectProject(page, index) {
-    const label = await page.evaluate(
-        (i) => document.querySelectorAll('#cmbSelectList option')[i].value, index);
-    await setFields(page, { cmbSelect: label });
+    await page.click('#cmbSelectButton');
+    await page.locator('#cmbSelectList [role="option"]').nth(index).click();
 }
 
 // Clicks Calculate and closes every dialog the run shows, in order, until the run has ended.
