@@ -30,6 +30,8 @@
             return;
         }
         setState('failed');
+        $('caption').textContent = document.title;
+        $('output').hidden = true;
         const status = $('status');
         status.hidden = false;
         status.replaceChildren(

@@ -24,9 +24,10 @@ function chromiumPath() {
     return path;
 }
 
-export async function launch() {
+// `args`: further command-line switches of chromium.
+export async function launch({ args = [] } = {}) {
     // playwright adds --no-sandbox itself where chromium runs as root.
-    return chromium.launch({ executablePath: chromiumPath(), headless: true });
+    return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
 }
 
 // One browser for the tests of a file: `.browser` once they run.
