@@ -558,33 +558,45 @@
         }
     }
 
-    // The module's WebAssembly, inlined compressed; undefined where the glue carries its own.
-    async function wasmBinary() {
-        const packed = $('cadrimoWasm');
-        if (!packed) {
-            return undefined;
+    // The module's WebAssembly, inlined gzip'ed and base64-encoded: unpacked and compiled while
+    // the rest of the page is still read (the compiler works beside the page's thread).
+    function compileWasm() {
+        const text = atob($('cadrimoWasm').textContent);
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; ++i) {
+            bytes[i] = text.charCodeAt(i);
         }
-        const bytes = Uint8Array.from(atob(packed.textContent.trim()), (c) => c.charCodeAt(0));
         const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
-        return new Uint8Array(await new Response(stream).arrayBuffer());
+        return WebAssembly.compileStreaming(
+            new Response(stream, { headers: { 'Content-Type': 'application/wasm' } }));
+    }
+
+    // The glue's hook for making the module's instance: from the module compiled early.
+    function instantiateWasm(compiled) {
+        return (imports, receiveInstance) => {
+            compiled
+                .then((wasm) => WebAssembly.instantiate(wasm, imports)
+                    .then((instance) => receiveInstance(instance, wasm)))
+                .catch((error) => fail(describeError(error)));
+            return {}; // the exports come later, through receiveInstance
+        };
     }
 
     function describeError(error) {
         return String(error && error.message ? error.message : error);
     }
 
-    async function start() {
+    async function start(compiled) {
         try {
-            if (typeof WebAssembly !== 'object') {
+            if (!compiled) {
                 fail('it runs no WebAssembly');
                 return;
             }
-            const options = { ui, onAbort: (what) => fail(describeError(what)) };
-            const binary = await wasmBinary();
-            if (binary) {
-                options.wasmBinary = binary;
-            }
-            module = await createCadrimo(options);
+            module = await createCadrimo({
+                ui,
+                onAbort: (what) => fail(describeError(what)),
+                instantiateWasm: instantiateWasm(compiled),
+            });
             labels = module.projectLabels();
             buildWindow();
             fillFromLink();
@@ -616,5 +628,10 @@
     window.addEventListener('error', (event) => fail(describeError(event.error || event.message)));
     window.addEventListener('unhandledrejection', (event) => fail(describeError(event.reason)));
     setTimeout(showLoading, kLoadingShownAfterMs);
-    document.addEventListener('DOMContentLoaded', start);
+    let compiled = null;
+    if (typeof WebAssembly === 'object') {
+        compiled = compileWasm();
+        compiled.catch(() => {}); // the start says it, once it waits for the module
+    }
+    document.addEventListener('DOMContentLoaded', () => start(compiled));
 })();
