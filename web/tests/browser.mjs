@@ -42,15 +42,16 @@ export function browserForTests() {
     return holder;
 }
 
-// A fresh page with the module loaded and idle; `locale` sets the browser's language.
-export async function openPage(browser, { locale = 'en-US' } = {}) {
+// A fresh page with the module loaded and idle; `locale` sets the browser's language, `url` is
+// the page's address with a fragment.
+export async function openPage(browser, { locale = 'en-US', url = pageUrl } = {}) {
     const context = await browser.newContext({ locale, acceptDownloads: true });
     const page = await context.newPage();
     const errors = [];
     const requests = [];
     page.on('pageerror', (error) => errors.push(error));
     page.on('request', (request) => requests.push(request.url()));
-    await page.goto(pageUrl);
+    await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.state === 'idle');
     page.errors = errors;
     page.requests = requests; // every URL the page asked for
