@@ -13,11 +13,9 @@
     let module = null;
     let labels = [];
     let folder = null; // the folder the user chose, where the browser lets a page write one
-    let fileUrls = [];
     let folderRefused = false; // the chosen folder refused this run's file
     let run = { number: 0, time: null, files: 0, dialogs: 0 }; // the last run
-    const writers = new Map(); // file name to the run that wrote it: { number, time }
-    const undelivered = new Set(); // held files not yet downloaded, copied or in the folder
+    let files = null; // the list of the files the page holds
     let closing = false; // Close ends the page without asking
 
     function setState(state) {
@@ -329,8 +327,7 @@
         async fileWritten(path) {
             const name = fileNameOf(path);
             run.files += 1;
-            writers.set(name, { number: run.number, time: run.time });
-            undelivered.add(name);
+            files.written(name, run);
             if (!folder) {
                 return '';
             }
@@ -339,7 +336,7 @@
                 const writable = await handle.createWritable();
                 await writable.write(module.FS.readFile(path));
                 await writable.close();
-                undelivered.delete(name);
+                files.delivered(name);
                 return '';
             } catch (error) {
                 folderRefused = true;
@@ -348,73 +345,6 @@
             }
         },
     };
-
-    function heldFiles() {
-        const dir = module.folder();
-        let names = [];
-        try {
-            names = module.FS.readdir(dir).filter((name) => !name.startsWith('.'));
-        } catch {
-            // No run has written anything yet.
-        }
-        return names.sort().map((name) => ({ name, data: module.FS.readFile(`${dir}/${name}`) }));
-    }
-
-    // "run 2 at 10:31:05, the last run"
-    function writerText(name) {
-        const writer = writers.get(name);
-        if (!writer) {
-            return '';
-        }
-        const time = writer.time.toLocaleTimeString();
-        const last = writer.number === run.number ? ', the last run' : '';
-        return `run ${writer.number} at ${time}${last}`;
-    }
-
-    function fileItem(name, url) {
-        const link = document.createElement('a');
-        link.href = url;
-        link.download = name;
-        link.textContent = name;
-        link.addEventListener('click', () => undelivered.delete(name));
-        const writer = document.createElement('span');
-        writer.className = 'writer';
-        writer.textContent = writerText(name);
-        const show = document.createElement('button');
-        show.type = 'button';
-        show.textContent = 'Show';
-        show.setAttribute('aria-label', `Show ${name}`);
-        show.addEventListener('click', () => showFile(name));
-        const item = document.createElement('li');
-        if (writers.has(name) && writers.get(name).number === run.number) {
-            item.classList.add('last');
-        }
-        item.append(link, ' ', writer, ' ', show);
-        return item;
-    }
-
-    function listFiles() {
-        for (const url of fileUrls) {
-            URL.revokeObjectURL(url);
-        }
-        const files = heldFiles();
-        fileUrls = files.map(({ data }) => URL.createObjectURL(new Blob([data])));
-        $('files').replaceChildren(...files.map(({ name }, i) => fileItem(name, fileUrls[i])));
-        $('downloadAll').disabled = files.length === 0;
-        $('clearFiles').disabled = files.length === 0;
-        if (!$('viewer').hidden && !files.some(({ name }) => name === $('viewerName').textContent)) {
-            $('viewer').hidden = true;
-        }
-    }
-
-    // The file's text in the page; Copy takes it as it is, CR LF included.
-    function showFile(name) {
-        const data = module.FS.readFile(`${module.folder()}/${name}`);
-        $('viewerName').textContent = name;
-        $('viewerText').textContent = new TextDecoder().decode(data);
-        $('viewer').hidden = false;
-        $('viewerText').focus();
-    }
 
     async function copyText(text, done) {
         try {
@@ -425,26 +355,6 @@
             announce(`Not copied: ${error && error.message ? error.message : error}`);
             return false;
         }
-    }
-
-    async function copyShownFile() {
-        const name = $('viewerName').textContent;
-        const text = new TextDecoder().decode(module.FS.readFile(`${module.folder()}/${name}`));
-        if (await copyText(text, `${name} copied`)) {
-            undelivered.delete(name);
-        }
-    }
-
-    // As deleting the files of the folder would.
-    function clearFiles() {
-        const dir = module.folder();
-        for (const { name } of heldFiles()) {
-            module.FS.unlink(`${dir}/${name}`);
-        }
-        writers.clear();
-        undelivered.clear();
-        listFiles();
-        announce('Files cleared');
     }
 
     // Says it to a screen reader, again when it is the same text as before.
@@ -463,20 +373,6 @@
             .map(([key, value]) => `${key}=${value}`);
         const files = `${run.files} ${run.files === 1 ? 'file' : 'files'} written`;
         return parts.length ? `${parts.join(' ')}, ${files}` : files;
-    }
-
-    async function downloadAll() {
-        const files = {};
-        for (const { name, data } of heldFiles()) {
-            files[name] = data;
-        }
-        const blob = new Blob([fflate.zipSync(files, { level: 9 })], { type: 'application/zip' });
-        const link = document.createElement('a');
-        link.href = URL.createObjectURL(blob);
-        link.download = 'include-files.zip';
-        link.click();
-        undelivered.clear();
-        setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     }
 
     async function chooseFolder() {
@@ -503,7 +399,7 @@
             folderRefused = false;
             run = { number: run.number + 1, time: new Date(), files: 0, dialogs: 0 };
             await module.ccall('cadrimo_run', null, [], [], { async: true });
-            listFiles();
+            files.list(run.number);
             const error = module.lastError();
             if (error) {
                 // As the window says it: which file did not get where.
@@ -552,7 +448,7 @@
     }
 
     function askBeforeLeaving(event) {
-        if (!closing && undelivered.size > 0 && heldFiles().length > 0) {
+        if (!closing && files.undelivered()) {
             event.preventDefault();
             event.returnValue = '';
         }
@@ -607,14 +503,9 @@
         if (document.body.dataset.state !== 'loading') {
             return;
         }
-        $('downloadAll').addEventListener('click', downloadAll);
-        $('clearFiles').addEventListener('click', clearFiles);
+        files = attachFileList({ fs: module.FS, dir: module.folder(), announce, copyText });
         $('copyLink').addEventListener('click', copyLink);
         $('copyLink').disabled = false;
-        $('viewerCopy').addEventListener('click', copyShownFile);
-        $('viewerClose').addEventListener('click', () => {
-            $('viewer').hidden = true;
-        });
         if ('showDirectoryPicker' in window) {
             $('chooseFolder').hidden = false;
             $('chooseFolder').addEventListener('click', chooseFolder);
