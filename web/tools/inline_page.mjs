@@ -23,7 +23,7 @@ function minified(path) {
 // A script's text must not end its own element.
 const script = (text) => `<script>${text.replaceAll('</script', '<\\/script')}</script>`;
 // The page's own scripts come first: they catch a failure of the glue's.
-const pageScripts = ['combo.js', 'link.js', 'files.js', 'cadrimo.js']
+const pageScripts = ['window.js', 'combo.js', 'link.js', 'files.js', 'cadrimo.js']
     .map((name) => minified(join(pageDir, name)));
 const packedWasm = gzipSync(readFileSync(wasm), { level: constants.Z_BEST_COMPRESSION })
     .toString('base64');
