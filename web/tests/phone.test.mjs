@@ -36,7 +36,8 @@ async function tooSmall(page) {
         if (root.scrollWidth > root.clientWidth) {
             found.push(`scrolls sideways: ${root.scrollWidth} > ${root.clientWidth}`);
         }
-        const targets = document.querySelectorAll('main input, main button, #files a');
+        const targets = document.querySelectorAll(
+            'main input, main button, #files a, [role="option"]');
         for (const element of targets) {
             const box = element.getBoundingClientRect();
             if (box.height > 0 && box.height < 44) {
@@ -99,6 +100,10 @@ describe('the page on a phone and zoomed in', { timeout: 120000 }, () => {
                 'edtExpected=decimal', 'edtObservedU=decimal', 'edtExpectedU=decimal',
                 'lbledtDivide=numeric']);
             await page.screenshot({ path: join(artifacts, 'cadrimo-page-360.png'), fullPage: true });
+            // The project list, open, fits the width too.
+            await page.tap('#cmbSelectButton');
+            assert.equal(await page.locator('[role="option"]').count(), 11);
+            assert.deepEqual(await tooSmall(page), []);
             await page.context().close();
         });
 
