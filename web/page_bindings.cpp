@@ -56,6 +56,17 @@ val Window() {
     return window;
 }
 
+// The name a screen reader says, the explanation, and the access key with the label that shows it.
+val Help(const ui::TControlHelp& help) {
+    val result = val::object();
+    result.set("name", Text(help.name));
+    result.set("explanation", Text(help.explanation));
+    result.set("accessKey",
+               help.accessKey == '\0' ? std::string() : std::string(1, help.accessKey));
+    result.set("label", Text(help.label));
+    return result;
+}
+
 val Controls() {
     val controls = val::array();
     for (const ui::TControlRow& row : ui::kControls) {
@@ -72,6 +83,9 @@ val Controls() {
             label.set("text", Text(row.labelText));
             label.set("bold", row.labelBold);
             control.set("label", label);
+        }
+        if (const ui::TControlHelp* help = ui::FindHelp(row.name)) {
+            control.set("help", Help(*help));
         }
         controls.call<void>("push", control);
     }

@@ -7,15 +7,46 @@
     const kTimingFields = ['ledtT1', 'ledtT2', 'ledtT3', 'ledtT4', 'ledtZ'];
     const kRequestFields = ['edtXtal', 'edtIF', 'lbledtDivide', 'edtExpected', 'edtObserved',
         'edtExpectedU', 'edtObservedU'];
+    const kLoadingShownAfterMs = 300;
+    const kCloseGraceMs = 1000;
 
     let module = null;
     let labels = [];
     let folder = null; // the folder the user chose, where the browser lets a page write one
-    let fileUrls = [];
     let folderRefused = false; // the chosen folder refused this run's file
+    let run = { number: 0, time: null, files: 0, dialogs: 0 }; // the last run
+    let files = null; // the list of the files the page holds
+    let closing = false; // Close ends the page without asking
 
     function setState(state) {
         document.body.dataset.state = state;
+    }
+
+    // The start failed: the window area says what and what else does the job.
+    function fail(what) {
+        if (document.body.dataset.state !== 'loading') {
+            return;
+        }
+        setState('failed');
+        $('caption').textContent = document.title;
+        $('output').hidden = true;
+        const status = $('status');
+        status.hidden = false;
+        status.replaceChildren(
+            Object.assign(document.createElement('p'), {
+                textContent: `Cadrimo could not start in this browser: ${what}.`,
+            }),
+            Object.assign(document.createElement('p'), {
+                textContent: 'The page needs WebAssembly, which this browser has turned off or '
+                    + 'lacks (hardened browsers turn it off with their JavaScript compiler). '
+                    + 'cadrimo-calc, the command-line edition, or another browser does the same job.',
+            }));
+    }
+
+    function showLoading() {
+        if (document.body.dataset.state === 'loading') {
+            $('status').textContent = 'Loading Cadrimo…';
+        }
     }
 
     // The decimal separator of the browser's language, '.' where it is no single ASCII
@@ -32,115 +63,16 @@
         }
     }
 
-    function place(element, rect) {
-        element.style.left = `${rect.left}px`;
-        element.style.top = `${rect.top}px`;
-        element.style.width = `${rect.width}px`;
-        element.style.height = `${rect.height}px`;
-    }
-
-    // "&Calculate": C underlined, Alt+C its access key.
-    function setMnemonicText(element, text) {
-        const at = text.indexOf('&');
-        if (at < 0 || at + 1 >= text.length) {
-            element.textContent = text;
-            return;
-        }
-        const letter = document.createElement('u');
-        letter.textContent = text[at + 1];
-        element.replaceChildren(text.slice(0, at), letter, text.slice(at + 2));
-        element.accessKey = text[at + 1].toLowerCase();
-    }
-
-    function makeLabel(text, bold, fontPx) {
-        const label = document.createElement('div');
-        label.className = 'label';
-        label.textContent = text;
-        label.style.fontWeight = bold ? 'bold' : 'normal';
-        label.style.fontSize = `${fontPx}px`;
-        return label;
-    }
-
-    function makeControl(control, panel) {
-        let element;
-        switch (control.kind) {
-        case 'label':
-            element = makeLabel(control.text, control.bold, control.fontPx);
-            break;
-        case 'combo': {
-            element = document.createElement('input');
-            element.type = 'text';
-            element.autocomplete = 'off';
-            const list = document.createElement('datalist');
-            list.id = `${control.name}List`;
-            list.replaceChildren(...labels.map((text) => {
-                const option = document.createElement('option');
-                option.value = text;
-                return option;
-            }));
-            panel.append(list);
-            element.setAttribute('list', list.id);
-            break;
-        }
-        case 'edit':
-        case 'labeledEdit':
-            element = document.createElement('input');
-            element.type = 'text';
-            element.autocomplete = 'off';
-            element.value = control.text;
-            if (control.label) {
-                const label = makeLabel(control.label.text, control.label.bold, control.fontPx);
-                label.id = `${control.name}Label`;
-                place(label, control.label);
-                label.addEventListener('click', () => element.focus());
-                panel.append(label);
-            }
-            break;
-        case 'button':
-            element = document.createElement('button');
-            element.type = 'button';
-            setMnemonicText(element, control.text);
-            break;
-        default:
-            throw new Error(`unknown control kind ${control.kind}`);
-        }
-        element.id = control.name;
-        place(element, control);
-        element.style.fontWeight = control.bold ? 'bold' : 'normal';
-        element.style.fontSize = `${control.fontPx}px`;
-        if (control.tabOrder >= 0) {
-            // tabindex 0 would come after every positive one.
-            element.tabIndex = control.tabOrder + 1;
-        }
-        panel.append(element);
-        return element;
-    }
-
     function buildWindow() {
-        const window_ = module.window();
-        document.title = window_.caption;
-        $('caption').textContent = window_.caption;
-        $('Form1').style.width = `${window_.outerWidth}px`;
-        $('Form1').style.height = `${window_.outerHeight}px`;
-        const client = $('client');
-        client.style.width = `${window_.clientWidth}px`;
-        client.style.height = `${window_.clientHeight}px`;
-        const panel = document.createElement('div');
-        panel.id = window_.panelName;
-        panel.className = 'panel';
-        place(panel, { left: 0, top: 0, width: window_.panelWidth, height: window_.panelHeight });
-        client.append(panel);
-
-        let first = null;
-        for (const control of module.controls()) {
-            const element = makeControl(control, panel);
-            if (control.tabOrder === 0) {
-                first = element;
-            }
-        }
+        $('status').hidden = true;
+        const first = buildPanel(module.window(), module.controls());
         // Filling the selector is no change: the predivider keeps its initial text.
         $('cmbSelect').value = labels[0];
-        $('cmbSelect').addEventListener('input', cmbSelectChange);
+        attachComboBox({
+            input: $('cmbSelect'), button: $('cmbSelectButton'), list: $('cmbSelectList'),
+            labels, changed: cmbSelectChange,
+        });
+        $('cmbSelectList').setAttribute('aria-labelledby', 'lblSelect');
         $('btnCalculate').addEventListener('click', btnCalculateClick);
         $('btnClose').addEventListener('click', btnCloseClick);
         $('btnClose').title = 'Closes this window where the browser lets a page close it';
@@ -164,6 +96,7 @@
         const dialog = $(id);
         $(`${id}Text`).textContent = text;
         $(`${id}Info`).textContent = info || '';
+        run.dialogs += 1;
         return new Promise((resolve) => {
             dialog.addEventListener('close', () => resolve(), { once: true });
             dialog.showModal();
@@ -206,14 +139,18 @@
         },
         // Gives '' or the text of the error that kept the file from the chosen folder.
         async fileWritten(path) {
+            const name = fileNameOf(path);
+            run.files += 1;
+            files.written(name, run);
             if (!folder) {
                 return '';
             }
             try {
-                const handle = await folder.getFileHandle(fileNameOf(path), { create: true });
+                const handle = await folder.getFileHandle(name, { create: true });
                 const writable = await handle.createWritable();
                 await writable.write(module.FS.readFile(path));
                 await writable.close();
+                files.delivered(name);
                 return '';
             } catch (error) {
                 folderRefused = true;
@@ -223,46 +160,33 @@
         },
     };
 
-    function heldFiles() {
-        const dir = module.folder();
-        let names = [];
+    async function copyText(text, done) {
         try {
-            names = module.FS.readdir(dir).filter((name) => !name.startsWith('.'));
-        } catch {
-            // No run has written anything yet.
+            await navigator.clipboard.writeText(text);
+            announce(done);
+            return true;
+        } catch (error) {
+            announce(`Not copied: ${error && error.message ? error.message : error}`);
+            return false;
         }
-        return names.sort().map((name) => ({ name, data: module.FS.readFile(`${dir}/${name}`) }));
     }
 
-    function listFiles() {
-        for (const url of fileUrls) {
-            URL.revokeObjectURL(url);
-        }
-        const files = heldFiles();
-        fileUrls = files.map(({ data }) => URL.createObjectURL(new Blob([data])));
-        $('files').replaceChildren(...files.map(({ name }, i) => {
-            const link = document.createElement('a');
-            link.href = fileUrls[i];
-            link.download = name;
-            link.textContent = name;
-            const item = document.createElement('li');
-            item.append(link);
-            return item;
-        }));
-        $('downloadAll').disabled = files.length === 0;
+    // Says it to a screen reader, again when it is the same text as before.
+    function announce(text) {
+        const region = $('announce');
+        region.textContent = '';
+        setTimeout(() => {
+            region.textContent = text;
+        }, 50);
     }
 
-    async function downloadAll() {
-        const zip = new JSZip();
-        for (const { name, data } of heldFiles()) {
-            zip.file(name, data, { binary: true });
-        }
-        const blob = await zip.generateAsync({ type: 'blob', compression: 'DEFLATE' });
-        const link = document.createElement('a');
-        link.href = URL.createObjectURL(blob);
-        link.download = 'include-files.zip';
-        link.click();
-        setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    // What a run that showed no dialog did: its constants and how many files it wrote.
+    function runSummary() {
+        const parts = kTimingFields.map((name) => [name.replace('ledt', ''), $(name).value])
+            .filter(([, value]) => value !== '')
+            .map(([key, value]) => `${key}=${value}`);
+        const files = `${run.files} ${run.files === 1 ? 'file' : 'files'} written`;
+        return parts.length ? `${parts.join(' ')}, ${files}` : files;
     }
 
     async function chooseFolder() {
@@ -287,8 +211,9 @@
             }
             module.setRequest(request);
             folderRefused = false;
+            run = { number: run.number + 1, time: new Date(), files: 0, dialogs: 0 };
             await module.ccall('cadrimo_run', null, [], [], { async: true });
-            listFiles();
+            files.list(run.number);
             const error = module.lastError();
             if (error) {
                 // As the window says it: which file did not get where.
@@ -297,25 +222,121 @@
                 await showDialog('error', error,
                     file ? `Not written to ${where}: ${fileNameOf(file)}` : '');
             }
+            if (run.dialogs === 0) {
+                announce(runSummary());
+            }
         } finally {
             setState('idle');
         }
     }
 
     function btnCloseClick() {
+        closing = true;
         window.close();
+        // Where the browser keeps the page open, leaving it later asks again; where it closes
+        // it, it does so within this time.
+        setTimeout(() => {
+            closing = false;
+        }, kCloseGraceMs);
     }
 
-    createCadrimo({ ui }).then((instance) => {
-        module = instance;
-        labels = module.projectLabels();
-        buildWindow();
-        $('downloadAll').addEventListener('click', downloadAll);
+    function currentFields() {
+        return Object.fromEntries(kRequestFields.map((name) => [name, $(name).value]));
+    }
+
+    async function copyLink() {
+        history.replaceState(null, '', `#${linkFragment(selectedIndex(), currentFields())}`);
+        await copyText(location.href, 'Link copied');
+    }
+
+    // The inputs of the address's fragment, as if typed; nothing runs.
+    function fillFromLink() {
+        const { project, fields } = parseLinkFragment(location.hash);
+        if (project !== undefined) {
+            $('cmbSelect').value = project >= 0 && project < labels.length ? labels[project] : '';
+            cmbSelectChange();
+        }
+        for (const [name, text] of Object.entries(fields)) {
+            $(name).value = text;
+        }
+    }
+
+    function askBeforeLeaving(event) {
+        if (!closing && files.undelivered()) {
+            event.preventDefault();
+            event.returnValue = '';
+        }
+    }
+
+    // The module's WebAssembly, inlined gzip'ed and base64-encoded: unpacked and compiled while
+    // the rest of the page is still read (the compiler works beside the page's thread).
+    function compileWasm() {
+        const text = atob($('cadrimoWasm').textContent);
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; ++i) {
+            bytes[i] = text.charCodeAt(i);
+        }
+        const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+        return WebAssembly.compileStreaming(
+            new Response(stream, { headers: { 'Content-Type': 'application/wasm' } }));
+    }
+
+    // The glue's hook for making the module's instance: from the module compiled early.
+    function instantiateWasm(compiled) {
+        return (imports, receiveInstance) => {
+            compiled
+                .then((wasm) => WebAssembly.instantiate(wasm, imports)
+                    .then((instance) => receiveInstance(instance, wasm)))
+                .catch((error) => fail(describeError(error)));
+            return {}; // the exports come later, through receiveInstance
+        };
+    }
+
+    function describeError(error) {
+        return String(error && error.message ? error.message : error);
+    }
+
+    async function start(compiled) {
+        try {
+            if (!compiled) {
+                fail('it runs no WebAssembly');
+                return;
+            }
+            module = await createCadrimo({
+                ui,
+                onAbort: (what) => fail(describeError(what)),
+                instantiateWasm: instantiateWasm(compiled),
+            });
+            labels = module.projectLabels();
+            buildWindow();
+            fillFromLink();
+        } catch (error) {
+            fail(describeError(error));
+            return;
+        }
+        if (document.body.dataset.state !== 'loading') {
+            return;
+        }
+        files = attachFileList({ fs: module.FS, dir: module.folder(), announce, copyText });
+        $('copyLink').addEventListener('click', copyLink);
+        $('copyLink').disabled = false;
         if ('showDirectoryPicker' in window) {
             $('chooseFolder').hidden = false;
             $('chooseFolder').addEventListener('click', chooseFolder);
         }
+        window.addEventListener('beforeunload', askBeforeLeaving);
         setState('idle');
         performance.mark('cadrimo-interactive');
-    });
+    }
+
+    // The module's glue may fail before its promise settles, or its script not run at all.
+    window.addEventListener('error', (event) => fail(describeError(event.error || event.message)));
+    window.addEventListener('unhandledrejection', (event) => fail(describeError(event.reason)));
+    setTimeout(showLoading, kLoadingShownAfterMs);
+    let compiled = null;
+    if (typeof WebAssembly === 'object') {
+        compiled = compileWasm();
+        compiled.catch(() => {}); // the start says it, once it waits for the module
+    }
+    document.addEventListener('DOMContentLoaded', () => start(compiled));
 })();

@@ -24,9 +24,10 @@ function chromiumPath() {
     return path;
 }
 
-export async function launch() {
+// `args`: further command-line switches of chromium.
+export async function launch({ args = [] } = {}) {
     // playwright adds --no-sandbox itself where chromium runs as root.
-    return chromium.launch({ executablePath: chromiumPath(), headless: true });
+    return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
 }
 
 // One browser for the tests of a file: `.browser` once they run.
@@ -41,15 +42,16 @@ export function browserForTests() {
     return holder;
 }
 
-// A fresh page with the module loaded and idle; `locale` sets the browser's language.
-export async function openPage(browser, { locale = 'en-US' } = {}) {
+// A fresh page with the module loaded and idle; `locale` sets the browser's language, `url` is
+// the page's address with a fragment.
+export async function openPage(browser, { locale = 'en-US', url = pageUrl } = {}) {
     const context = await browser.newContext({ locale, acceptDownloads: true });
     const page = await context.newPage();
     const errors = [];
     const requests = [];
     page.on('pageerror', (error) => errors.push(error));
     page.on('request', (request) => requests.push(request.url()));
-    await page.goto(pageUrl);
+    await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.state === 'idle');
     page.errors = errors;
     page.requests = requests; // every URL the page asked for
@@ -71,11 +73,21 @@ export async function fieldValues(page, ids) {
         names.map((id) => [id, document.getElementById(id).value])), ids);
 }
 
-// Selects the project of selector index `index` by its label, as typing it would.
+// The labels the selector lists once opened by its button.
+// The focus goes back where it was.
+export async function listedProjects(page) {
+    const focused = await page.evaluate(() => document.activeElement.id);
+    await page.click('#cmbSelectButton');
+    const labels = await page.locator('#cmbSelectList [role="option"]').allTextContents();
+    await page.click('#cmbSelectButton');
+    await page.focus(`#${focused}`);
+    return labels;
+}
+
+// Selects the project of selector index `index` with the mouse: the list button, its entry.
 export async function selectProject(page, index) {
-    const label = await page.evaluate(
-        (i) => document.querySelectorAll('#cmbSelectList option')[i].value, index);
-    await setFields(page, { cmbSelect: label });
+    await page.click('#cmbSelectButton');
+    await page.locator('#cmbSelectList [role="option"]').nth(index).click();
 }
 
 // Clicks Calculate and closes every dialog the run shows, in order, until the run has ended.

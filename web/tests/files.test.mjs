@@ -3,9 +3,12 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { createRequire } from 'node:module';
+import { join } from 'node:path';
 import {
-    browserForTests, calculate, listedFiles, openPage, runCalc, selectProject, setFields,
+    artifacts, browserForTests, calculate, fieldValues, listedFiles, openPage, pageUrl, runCalc,
+    selectProject, setFields,
 } from './browser.mjs';
+import { projectLabels } from './tables.mjs';
 
 // Debian's node-jszip, found through NODE_PATH, reads the zip back.
 const JSZip = createRequire(import.meta.url)('jszip');
@@ -163,3 +166,132 @@ async function readAll(stream) {
     }
     return Buffer.concat(chunks);
 }
+
+// The clipboard of the page's browser context, which the page may write and the test read.
+async function clipboardOf(page) {
+    return page.evaluate(() => navigator.clipboard.readText());
+}
+
+async function openWithClipboard(browser, url) {
+    const context = await browser.newContext({ acceptDownloads: true });
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const page = await context.newPage();
+    await page.goto(url || pageUrl);
+    await page.waitForFunction(() => document.body.dataset.state === 'idle');
+    return page;
+}
+
+// Each listed file: its name and the run that wrote it, as the list says it.
+async function listedWriters(page) {
+    return page.evaluate(() => [...document.querySelectorAll('#files li')].map((li) => [
+        li.querySelector('a[download]').textContent,
+        li.querySelector('.writer').textContent.replace(/ at [^,]*/, ''),
+    ]));
+}
+
+describe('the files of several runs', { timeout: 300000 }, () => {
+    test('say which run wrote them; Show and Copy give a file as it is; Clear empties the list',
+        async () => {
+            const page = await openWithClipboard(shared.browser);
+            await runPage(page, 0, { edtIF: '10.7' });
+            await runPage(page, 9, { edtIF: '0.455' });
+            assert.deepEqual(await listedWriters(page), [
+                ['iftable.inc', 'run 2, the last run'],
+                ['t1234lcd.inc', 'run 2, the last run'],
+                ['t1234led.inc', 'run 1'],
+                ['z4lcd.inc', 'run 2, the last run'],
+                ['z4led.inc', 'run 1'],
+            ]);
+            const cli = runCli(9, { edtIF: '0.455' }).files['z4lcd.inc'].toString('utf8');
+            assert.ok(cli.includes('\r\n'));
+            await page.getByRole('button', { name: 'Show z4lcd.inc' }).click();
+            assert.equal(await page.textContent('#viewerName'), 'z4lcd.inc');
+            assert.equal(await page.evaluate(() => document.getElementById('viewerText')
+                .textContent), cli);
+            await page.screenshot({ path: join(artifacts, 'cadrimo-page-file.png') });
+            await page.click('#viewerCopy');
+            await page.waitForFunction(() => document.getElementById('announce').textContent);
+            assert.equal(await clipboardOf(page), cli);
+
+            await page.click('#clearFiles');
+            assert.deepEqual(await listedFiles(page), {});
+            assert.deepEqual(await page.evaluate(() => [document.getElementById('viewer').hidden,
+                document.getElementById('downloadAll').disabled]), [true, true]);
+            // The next run lists its own files only, as in an emptied folder.
+            await runPage(page, 9, {});
+            assert.deepEqual(Object.keys(await listedFiles(page)),
+                ['iftable.inc', 't1234lcd.inc', 'z4lcd.inc']);
+        });
+
+    test('leaving asks first while a file is neither downloaded nor copied', async () => {
+        const asked = async (page) => {
+            const dialogs = [];
+            page.on('dialog', (dialog) => {
+                dialogs.push(dialog.type());
+                dialog.dismiss();
+            });
+            await page.close({ runBeforeUnload: true });
+            await new Promise((resolve) => setTimeout(resolve, 500));
+            return dialogs;
+        };
+        const cases = [
+            { runs: [], asks: [] },
+            { runs: [[0, { edtXtal: '25' }]], asks: [] }, // a notice, no file
+            { runs: [[0, {}]], asks: ['beforeunload'] },
+            { runs: [[0, {}]], download: true, asks: [] },
+        ];
+        for (const c of cases) {
+            const page = await openPage(shared.browser);
+            for (const [project, fields] of c.runs) {
+                await runPage(page, project, fields);
+            }
+            if (c.download) {
+                await Promise.all([page.waitForEvent('download'), page.click('#downloadAll')]);
+            }
+            assert.deepEqual(await asked(page), c.asks, JSON.stringify(c));
+            await page.context().close();
+        }
+    });
+});
+
+describe('a link with the inputs', { timeout: 120000 }, () => {
+    test('Copy link puts the project and the field texts into the fragment', async () => {
+        const page = await openWithClipboard(shared.browser);
+        await selectProject(page, 2);
+        await setFields(page, { edtXtal: '4,5 MHz', edtIF: '10.7&x=1', edtObservedU: '' });
+        await page.click('#copyLink');
+        await page.waitForFunction(() => document.getElementById('announce').textContent);
+        const link = await clipboardOf(page);
+        assert.equal(link, page.url());
+        assert.equal(new URL(link).hash, '#project=2&xtal=4%2C5%20MHz&if=10.7%26x%3D1'
+            + '&expected=1000000&observed=1000000&expected-uhf=1000000&observed-uhf='
+            + '&predivider=64');
+    });
+
+    test('an address with inputs fills the fields as typed and runs nothing', async () => {
+        const cases = [
+            { hash: '#project=2&xtal=4%2C5%20MHz&if=10.7%26x%3D1&observed-uhf=&predivider=7'
+                + '&colour=red&expected=%20%201',
+            fields: { cmbSelect: 2, edtXtal: '4,5 MHz', edtIF: '10.7&x=1', edtObservedU: '',
+                lbledtDivide: '7', edtExpected: '  1', edtObserved: '1000000' } },
+            // The predivider follows the project unless the link gives it.
+            { hash: '#project=1', fields: { cmbSelect: 1, lbledtDivide: '256', edtXtal: '10' } },
+            // No such project: none selected, and a run would say so.
+            { hash: '#project=11&xtal=5', fields: { cmbSelect: '', edtXtal: '5' } },
+            { hash: '#xtal=%E2%82%AC&if=%zz', fields: { edtXtal: '€', edtIF: '10' } },
+        ];
+        const labels = projectLabels();
+        for (const c of cases) {
+            const page = await openPage(shared.browser, { url: pageUrl + c.hash });
+            const expected = Object.fromEntries(Object.entries(c.fields).map(([id, value]) =>
+                [id, id === 'cmbSelect' && value !== '' ? labels[value] : value]));
+            assert.deepEqual(await fieldValues(page, Object.keys(expected)), expected, c.hash);
+            assert.deepEqual(await fieldValues(page, ['ledtT1']), { ledtT1: '' });
+            assert.equal(await page.locator('#files li').count(), 0);
+            // The fragment stays in the browser: the page is asked for without it.
+            assert.deepEqual(page.requests.filter((url) => !/^(data|blob):/.test(url)),
+                [pageUrl]);
+            await page.context().close();
+        }
+    });
+});

@@ -3,48 +3,10 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { artifacts, calculate, launch, openPage, pressAccessKey } from './browser.mjs';
-
-const source = (path) => readFileSync(new URL(`../../${path}`, import.meta.url), 'utf8');
-
-function constant(text, name) {
-    const match = text.match(new RegExp(`constexpr int ${name} = (\\d+);`));
-    assert.ok(match, name);
-    return Number(match[1]);
-}
-
-function controlTable() {
-    const header = source('ui/table/control_table.h');
-    const spacingLeft = constant(header, 'kLabelSpacingLeft');
-    const spacingAbove = constant(header, 'kLabelSpacingAbove');
-    const labelHeight = constant(header, 'kEditLabelHeight');
-    const row = /^\s*\{"(\w+)",\s*K::(\w+),\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),\s*"([^"]*)",\s*(true|false),\s*\w+,\s*(kNoTab|\d+)(?:,\s*"([^"]*)",\s*S::(\w+),\s*(\d+),\s*(?:true|false))?\},?\s*$/gm;
-    return [...header.matchAll(row)].map((m) => {
-        const [left, top, width, height] = m.slice(3, 7).map(Number);
-        const control = {
-            name: m[1], kind: m[2], box: { left, top, width, height }, text: m[7],
-            bold: m[8] === 'true', tabOrder: m[9] === 'kNoTab' ? -1 : Number(m[9]),
-        };
-        if (m[10] !== undefined) {
-            const labelWidth = Number(m[12]);
-            control.label = {
-                text: m[10],
-                box: m[11] === 'Left'
-                    ? { left: left - spacingLeft - labelWidth,
-                        top: top + Math.floor((height - labelHeight) / 2),
-                        width: labelWidth, height: labelHeight }
-                    : { left, top: top - spacingAbove - labelHeight, width: labelWidth,
-                        height: labelHeight },
-            };
-        }
-        return control;
-    });
-}
-
-function projectLabels() {
-    return [...source('calc/project_table.cpp').matchAll(/^\s*"([^"]{40,})",$/gm)]
-        .map((m) => m[1]);
-}
+import {
+    artifacts, calculate, launch, listedProjects, openPage, pressAccessKey,
+} from './browser.mjs';
+import { controlHelp, controlTable, projectLabels } from './tables.mjs';
 
 // Every box relative to the panel's top left corner.
 async function boxes(page, ids) {
@@ -59,6 +21,7 @@ async function boxes(page, ids) {
 }
 
 const controls = controlTable();
+const help = new Map(controlHelp().map((h) => [h.control, h]));
 let browser;
 let page;
 before(async () => {
@@ -104,15 +67,14 @@ describe('the window on the page', { timeout: 120000 }, () => {
                 text: c.kind === 'ComboBox' ? projectLabels()[0] : c.text.replace('&', ''),
                 bold: c.bold,
                 label: c.label ? c.label.text : undefined,
-                accessKey: c.kind === 'Button' ? c.text[c.text.indexOf('&') + 1].toLowerCase() : '',
+                accessKey: c.kind === 'Button' ? c.text[c.text.indexOf('&') + 1].toLowerCase()
+                    : (help.get(c.name)?.accessKey || '').toLowerCase(),
             };
             assert.deepEqual(shown[c.name], expected, c.name);
         }
-        const list = await page.evaluate(() => {
-            const input = document.getElementById('cmbSelect');
-            return [input.tagName, ...[...input.list.options].map((o) => o.value)];
-        });
-        assert.deepEqual(list, ['INPUT', ...projectLabels()]);
+        assert.equal(await page.evaluate(() => document.getElementById('cmbSelect').tagName),
+            'INPUT');
+        assert.deepEqual(await listedProjects(page), projectLabels());
         assert.equal(projectLabels().length, 11);
         assert.equal(await page.title(), 'Cadrimo for LED and LCD Projects');
     });

@@ -1,19 +1,39 @@
-// Makes the one self-contained page: the template with its style, JSZip, the module (whose
-// WebAssembly is already inlined) and the page script put in where the template marks them.
-//   node inline_page.mjs PAGE_DIR MODULE_JS JSZIP_JS OUTPUT_HTML
-import { readFileSync, writeFileSync } from 'node:fs';
+// Makes the one self-contained page: the template with its style, the page's scripts, the zip
+// writer, the module's glue and its WebAssembly (gzip, then base64, unpacked by the page) put in
+// where the template marks them. A page above LIMIT bytes is an error and is not written.
+//   node inline_page.mjs PAGE_DIR GLUE_JS WASM ZIP_JS OUTPUT_HTML LIMIT
+import { spawnSync } from 'node:child_process';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { constants, gzipSync } from 'node:zlib';
 
-const [pageDir, moduleJs, jszipJs, output] = process.argv.slice(2);
+const [pageDir, glueJs, wasm, zipJs, output, limit] = process.argv.slice(2);
 const read = (path) => readFileSync(path, 'utf8');
+// The page's own script or style, minified by esbuild (names shared between the scripts, at
+// their top level, stay as they are).
+function minified(path) {
+    const loader = path.endsWith('.css') ? 'css' : 'js';
+    const run = spawnSync('esbuild', ['--minify', `--loader=${loader}`, '--log-level=warning'],
+        { input: read(path), encoding: 'utf8' });
+    if (run.status !== 0) {
+        throw new Error(`esbuild ${path}: ${run.stderr}`);
+    }
+    return run.stdout;
+}
 // A script's text must not end its own element.
 const script = (text) => `<script>${text.replaceAll('</script', '<\\/script')}</script>`;
+// The page's own scripts come first: they catch a failure of the glue's.
+const pageScripts = ['window.js', 'combo.js', 'link.js', 'files.js', 'cadrimo.js']
+    .map((name) => minified(join(pageDir, name)));
+const packedWasm = gzipSync(readFileSync(wasm), { level: constants.Z_BEST_COMPRESSION })
+    .toString('base64');
 
 const parts = {
-    '<!-- style -->': `<style>${read(join(pageDir, 'cadrimo.css'))}</style>`,
-    '<!-- scripts -->': [read(jszipJs), read(moduleJs), read(join(pageDir, 'cadrimo.js'))]
-        .map(script)
-        .join('\n'),
+    '<!-- style -->': `<style>${minified(join(pageDir, 'cadrimo.css'))}</style>`,
+    '<!-- scripts -->': [
+        `<script id="cadrimoWasm" type="application/gzip;base64">${packedWasm}</script>`,
+        ...[...pageScripts, read(zipJs), read(glueJs)].map(script),
+    ].join('\n'),
 };
 let html = read(join(pageDir, 'cadrimo.html'));
 for (const [mark, text] of Object.entries(parts)) {
@@ -21,5 +41,11 @@ for (const [mark, text] of Object.entries(parts)) {
         throw new Error(`the template lacks ${mark}`);
     }
     html = html.replace(mark, () => text);
+}
+const size = Buffer.byteLength(html);
+if (size > Number(limit)) {
+    rmSync(output, { force: true });
+    console.error(`inline_page: the page is ${size} bytes, above its limit of ${limit}`);
+    process.exit(1);
 }
 writeFileSync(output, html);

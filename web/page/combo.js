@@ -1,0 +1,141 @@
+// The project selector: an editable field with a list of every project behind it (the ARIA 1.2
+// combobox with a list popup). Opening it lists all projects whatever the field holds; typing
+// narrows the list to the labels that start with the text, as the window's inline completion
+// matches them, and highlights the first; Enter takes the highlighted entry.
+'use strict';
+
+// input, button, list: the elements; labels: the entries; changed(): the text has changed.
+function attachComboBox({ input, button, list, labels, changed }) {
+    let shown = []; // indices of the listed labels
+    let active = -1; // index into shown, -1 for none
+
+    input.setAttribute('role', 'combobox');
+    input.setAttribute('aria-autocomplete', 'list');
+    input.setAttribute('aria-controls', list.id);
+    input.setAttribute('aria-expanded', 'false');
+    button.setAttribute('aria-controls', list.id);
+    button.setAttribute('aria-expanded', 'false');
+    list.setAttribute('role', 'listbox');
+    list.hidden = true;
+
+    const optionId = (index) => `${list.id}Option${index}`;
+    const isOpen = () => !list.hidden;
+
+    function render() {
+        list.replaceChildren(...shown.map((index, at) => {
+            const option = document.createElement('li');
+            option.id = optionId(index);
+            option.setAttribute('role', 'option');
+            option.setAttribute('aria-selected', String(at === active));
+            option.textContent = labels[index];
+            return option;
+        }));
+        if (active >= 0) {
+            input.setAttribute('aria-activedescendant', optionId(shown[active]));
+            list.children[active].scrollIntoView({ block: 'nearest' });
+        } else {
+            input.removeAttribute('aria-activedescendant');
+        }
+    }
+
+    function open(indices, highlighted) {
+        shown = indices;
+        active = highlighted;
+        list.hidden = shown.length === 0;
+        input.setAttribute('aria-expanded', String(isOpen()));
+        button.setAttribute('aria-expanded', String(isOpen()));
+        render();
+    }
+
+    function close() {
+        open([], -1);
+    }
+
+    // Every entry, the one the field names highlighted (or the first).
+    function openAll() {
+        const text = input.value.toLowerCase();
+        const current = labels.findIndex((label) => label.toLowerCase() === text);
+        open(labels.map((_, i) => i), Math.max(current, 0));
+    }
+
+    function pick(index) {
+        input.value = labels[index];
+        close();
+        changed();
+    }
+
+    function narrow() {
+        const text = input.value.toLowerCase();
+        const matches = labels.map((_, i) => i)
+            .filter((i) => labels[i].toLowerCase().startsWith(text));
+        open(matches, matches.length ? 0 : -1);
+    }
+
+    input.addEventListener('input', () => {
+        // A text set by a script while the field is elsewhere opens nothing.
+        if (document.activeElement === input) {
+            narrow();
+        }
+        changed();
+    });
+    input.addEventListener('keydown', (event) => {
+        const step = (by) => {
+            active = Math.min(Math.max(active + by, 0), shown.length - 1);
+            render();
+        };
+        switch (event.key) {
+        case 'ArrowDown':
+            if (!isOpen() || event.altKey) {
+                openAll();
+            } else {
+                step(1);
+            }
+            break;
+        case 'ArrowUp':
+            if (event.altKey) {
+                close();
+            } else if (isOpen()) {
+                step(-1);
+            }
+            break;
+        case 'Enter':
+            if (!isOpen()) {
+                return;
+            }
+            if (active >= 0) {
+                pick(shown[active]);
+            } else {
+                close();
+            }
+            break;
+        case 'Escape':
+            if (!isOpen()) {
+                return;
+            }
+            close();
+            break;
+        default:
+            return;
+        }
+        event.preventDefault();
+    });
+    input.addEventListener('blur', close);
+    // Clicks on the button and the list keep the focus in the field.
+    for (const element of [button, list]) {
+        element.addEventListener('mousedown', (event) => event.preventDefault());
+    }
+    button.addEventListener('click', () => {
+        input.focus();
+        if (isOpen()) {
+            close();
+        } else {
+            openAll();
+        }
+    });
+    list.addEventListener('click', (event) => {
+        const option = event.target.closest('[role="option"]');
+        if (option) {
+            pick(shown[[...list.children].indexOf(option)]);
+        }
+    });
+}

@@ -1,0 +1,148 @@
+// The page read out: every input named and explained as the window's table says, the dialogs,
+// what a run did, and axe-core's WCAG 2.1 A and AA rules in each state of the page.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { describe, test } from 'node:test';
+import {
+    browserForTests, calculate, openPage, pressAccessKey, selectProject, setFields,
+} from './browser.mjs';
+import { controlHelp } from './tables.mjs';
+
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
+    'utf8');
+const kWcag21 = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'];
+
+// axe-core's violations: rule id and the elements that break it.
+async function violations(page) {
+    if (!(await page.evaluate(() => typeof axe === 'object'))) {
+        await page.addScriptTag({ content: axeSource });
+    }
+    return page.evaluate(async (tags) => {
+        const result = await axe.run(document, { runOnly: { type: 'tag', values: tags } });
+        return result.violations.map((v) => ({
+            rule: v.id, nodes: v.nodes.map((n) => n.target.join(' ')),
+        }));
+    }, kWcag21);
+}
+
+// Role, name and description of an element as Chromium's accessibility tree gives them.
+async function accessible(page, selector) {
+    const cdp = await page.context().newCDPSession(page);
+    try {
+        const { result } = await cdp.send('Runtime.evaluate',
+            { expression: `document.querySelector(${JSON.stringify(selector)})` });
+        const { nodes } = await cdp.send('Accessibility.getPartialAXTree',
+            { objectId: result.objectId, fetchRelatives: false });
+        const node = nodes.find((n) => !n.ignored) || nodes[0];
+        const value = (field) => (node[field] ? node[field].value : undefined);
+        return { role: value('role'), name: value('name'), description: value('description') };
+    } finally {
+        await cdp.detach();
+    }
+}
+
+// Every text the live region has said since the page opened.
+async function watchAnnouncements(page) {
+    await page.evaluate(() => {
+        window.testAnnounced = [];
+        new MutationObserver(() => {
+            const text = document.getElementById('announce').textContent;
+            if (text) {
+                window.testAnnounced.push(text);
+            }
+        }).observe(document.getElementById('announce'),
+            { childList: true, characterData: true, subtree: true });
+    });
+}
+
+const shared = browserForTests();
+
+describe('the page read out', { timeout: 180000 }, () => {
+    test('axe-core finds no WCAG 2.1 A or AA violation at start, in a notice, after a run and '
+        + 'in an error box', async () => {
+        const page = await openPage(shared.browser);
+        assert.deepEqual(await violations(page), [], 'at start');
+        await page.click('#btnCalculate');
+        await page.waitForSelector('#notice[open]');
+        assert.deepEqual(await violations(page), [], 'with a notice open');
+        await page.click('#noticeOk');
+        await page.waitForFunction(() => document.body.dataset.state === 'idle');
+        assert.equal(await page.locator('#files a[download]').count(), 3);
+        assert.deepEqual(await violations(page), [], 'after a run with files listed');
+        await setFields(page, { edtIF: '50000' });
+        await page.click('#btnCalculate');
+        await page.waitForSelector('#error[open]');
+        assert.deepEqual(await violations(page), [], 'with an error box open');
+    });
+
+    test('every input and button has the name and explanation of the table', async () => {
+        const page = await openPage(shared.browser);
+        const help = controlHelp();
+        assert.equal(help.length, 15);
+        for (const { control, name, explanation } of help) {
+            const seen = await accessible(page, `#${control}`);
+            assert.deepEqual({ name: seen.name, description: seen.description },
+                { name, description: explanation }, control);
+        }
+        assert.equal((await accessible(page, '#cmbSelect')).role, 'combobox');
+        assert.equal((await accessible(page, '#edtXtal')).role, 'textbox');
+        assert.equal(await page.getByRole('main').count(), 1);
+        assert.equal(await page.getByRole('heading', { level: 1 }).textContent(),
+            'Cadrimo for LED and LCD Projects');
+    });
+
+    test('the access keys of the table focus their inputs; their labels show them', async () => {
+        const page = await openPage(shared.browser);
+        const keyed = controlHelp().filter((h) => h.accessKey);
+        assert.deepEqual(keyed.map((h) => h.accessKey).sort(), ['I', 'P', 'R', 'X']);
+        for (const { control, accessKey, label } of keyed) {
+            await pressAccessKey(page, accessKey.toLowerCase());
+            assert.equal(await page.evaluate(() => document.activeElement.id), control, accessKey);
+            const labelId = label === control ? `${control}Label` : label;
+            const shown = await page.evaluate((id) => {
+                const element = document.getElementById(id);
+                const u = element.querySelector('u');
+                return { text: element.textContent, underlined: u && u.textContent,
+                    before: u && element.textContent.indexOf(u.textContent) };
+            }, labelId);
+            const at = shown.text.toLowerCase().indexOf(accessKey.toLowerCase());
+            assert.deepEqual([shown.underlined, shown.before], [shown.text[at], at], labelId);
+        }
+    });
+
+    test('the dialogs are alert dialogs named and described by their boxes', async () => {
+        const page = await openPage(shared.browser);
+        await page.click('#btnCalculate');
+        await page.waitForSelector('#notice[open]');
+        assert.deepEqual(await accessible(page, '#notice'), {
+            role: 'alertdialog', name: 'Cadrimo',
+            description: 'Calculation was completed, include files were created... '
+                + 'Now you can start compilation. '
+                + 'Written to this page: iftable.inc, t1234led.inc, z4led.inc',
+        });
+        await page.click('#noticeOk');
+        await page.waitForFunction(() => document.body.dataset.state === 'idle');
+        const list = await accessible(page, '#files');
+        assert.deepEqual([list.role, list.name], ['list', 'Include files']);
+        await setFields(page, { edtIF: '50000' });
+        await page.click('#btnCalculate');
+        await page.waitForSelector('#error[open]');
+        assert.deepEqual(await accessible(page, '#error'),
+            { role: 'alertdialog', name: 'Cadrimo', description: 'Range check error' });
+    });
+
+    test('a run without a notice is announced, each time', async () => {
+        const page = await openPage(shared.browser);
+        assert.equal(await page.textContent('#announce'), '');
+        await watchAnnouncements(page);
+        await selectProject(page, 9); // All LCD: no notice when it finds its constants
+        const said = 'T1=11 T2=10 T3=240 T4=203 Z=8, 3 files written';
+        for (let run = 1; run <= 2; ++run) {
+            assert.deepEqual(await calculate(page), []);
+            await page.waitForFunction((n) => window.testAnnounced.length === n, run);
+        }
+        assert.deepEqual(await page.evaluate(() => window.testAnnounced), [said, said]);
+        assert.equal((await accessible(page, '#announce')).role, 'status');
+    });
+});

@@ -1,0 +1,106 @@
+// The project selector through real key and mouse events: it lists every project whatever the
+// field holds, typing narrows the list, Enter takes the first match, Escape closes.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import { browserForTests, openPage, pressAccessKey } from './browser.mjs';
+import { projectLabels } from './tables.mjs';
+
+const labels = projectLabels();
+
+// What the selector shows: its text, the listed labels (none while closed), the highlighted one,
+// and the predivider that follows it.
+async function selector(page) {
+    return page.evaluate(() => {
+        const input = document.getElementById('cmbSelect');
+        const list = document.getElementById('cmbSelectList');
+        const active = input.getAttribute('aria-activedescendant');
+        return {
+            text: input.value,
+            expanded: input.getAttribute('aria-expanded'),
+            listed: list.hidden ? [] : [...list.children].map((o) => o.textContent),
+            highlighted: active ? document.getElementById(active).textContent : null,
+            predivider: document.getElementById('lbledtDivide').value,
+        };
+    });
+}
+
+async function typeInSelector(page, text) {
+    await page.click('#cmbSelect');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type(text);
+}
+
+const shared = browserForTests();
+
+describe('the project selector', { timeout: 120000 }, () => {
+    test('opens with all eleven projects, by Down, the button or Alt+Down', async () => {
+        const page = await openPage(shared.browser);
+        const opened = { text: labels[0], expanded: 'true', listed: labels,
+            highlighted: labels[0], predivider: '1' };
+        await pressAccessKey(page, 'p');
+        await page.keyboard.press('ArrowDown');
+        assert.deepEqual(await selector(page), opened, 'Down');
+        await page.keyboard.press('Escape');
+        await page.click('#cmbSelectButton');
+        assert.deepEqual(await selector(page), opened, 'the button');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'cmbSelect');
+        await page.keyboard.press('Escape');
+        assert.deepEqual((await selector(page)).listed, []);
+        await page.keyboard.press('Alt+ArrowDown');
+        assert.deepEqual(await selector(page), opened, 'Alt+Down');
+        await page.keyboard.press('Escape');
+        assert.equal((await selector(page)).expanded, 'false');
+
+        // Whatever the field holds, the whole list; each label shown whole.
+        await typeInSelector(page, 'VHF');
+        await page.keyboard.press('Escape');
+        await page.keyboard.press('ArrowDown');
+        assert.deepEqual((await selector(page)).listed, labels);
+        const cut = await page.evaluate(() => [...document.querySelectorAll('#cmbSelectList li')]
+            .filter((li) => li.scrollWidth > li.clientWidth).length);
+        assert.equal(cut, 0);
+        const list = await page.evaluate(() => ({
+            role: document.getElementById('cmbSelectList').getAttribute('role'),
+            labelledBy: document.getElementById('cmbSelectList').getAttribute('aria-labelledby'),
+        }));
+        assert.deepEqual(list, { role: 'listbox', labelledBy: 'lblSelect' });
+    });
+
+    test('typing narrows the list; Enter takes the first match and the predivider follows',
+        async () => {
+            const page = await openPage(shared.browser);
+            await typeInSelector(page, 'VHF_UHF/64');
+            assert.deepEqual(await selector(page), {
+                text: 'VHF_UHF/64', expanded: 'true', listed: [labels[2]],
+                highlighted: labels[2], predivider: '1',
+            });
+            await page.keyboard.press('Enter');
+            assert.deepEqual(await selector(page), { text: labels[2], expanded: 'false',
+                listed: [], highlighted: null, predivider: '64' });
+
+            // Narrowed to three, in any case; Down moves within them.
+            await typeInSelector(page, 'vhf_uhf/');
+            assert.deepEqual((await selector(page)).listed, [labels[1], labels[2], labels[3]]);
+            await page.keyboard.press('ArrowDown');
+            await page.keyboard.press('ArrowDown');
+            await page.keyboard.press('Enter');
+            assert.deepEqual((await selector(page)).text, labels[3]);
+            assert.equal((await selector(page)).predivider, '128');
+        });
+
+    test('with no match the text stays and no entry is selected', async () => {
+        const page = await openPage(shared.browser);
+        await typeInSelector(page, 'VHF_UHF/512');
+        await page.keyboard.press('Enter');
+        assert.deepEqual(await selector(page), { text: 'VHF_UHF/512', expanded: 'false',
+            listed: [], highlighted: null, predivider: '1' });
+    });
+
+    test('a click on an entry takes it and closes the list', async () => {
+        const page = await openPage(shared.browser);
+        await page.click('#cmbSelectButton');
+        await page.getByRole('option', { name: labels[1], exact: true }).click();
+        assert.deepEqual(await selector(page), { text: labels[1], expanded: 'false',
+            listed: [], highlighted: null, predivider: '256' });
+    });
+});
