@@ -1,42 +1,82 @@
 #include "output/include_folder.h"
 
+#include "calc/calc_error.h"
 #include "output/include_files.h"
+#include "output/leftovers.h"
 #include "output/text_file.h"
 
+#include <sys/stat.h>
 #include <utility>
 
 namespace cadrimo {
 
-TIncludeFolder::TIncludeFolder(std::filesystem::path dir, TWrittenHook written)
-    : dir_(std::move(dir)), written_(std::move(written)) {}
+namespace {
+
+bool SameFolder(int a, int b) {
+    struct stat first {};
+    struct stat second {};
+    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+} // namespace
+
+TIncludeFolder::TIncludeFolder(std::filesystem::path dir, TWrittenHook written, TFolderWait wait)
+    : dir_(std::move(dir)), written_(std::move(written)), wait_(std::move(wait)) {}
 
 std::filesystem::path TIncludeFolder::PathOf(std::string_view name) const {
     return dir_.empty() ? std::filesystem::path(name) : dir_ / name;
 }
 
-void TIncludeFolder::LockFolder() {
-    // Locked or not (see TDirectoryLock), a run goes on; what a killed run left is removed
-    // only under the lock, where no other run can be writing it.
-    if (lock_.Acquire(dir_)) {
-        for (const char* name : kIncludeFileNames) {
-            RemoveStaleTemporaries(dir_, name);
+std::filesystem::path TIncludeFolder::Name() const {
+    return dir_.empty() ? std::filesystem::path(".") : dir_;
+}
+
+void TIncludeFolder::Lock() {
+    if (lock_.Held() || !lock_.Open(dir_)) {
+        return;
+    }
+    if (lock_.TryLock() == TDirectoryLock::TTry::Busy) {
+        TFolderLockAttempt attempt(lock_);
+        bool goOn = true;
+        if (wait_) {
+            goOn = wait_(Name(), attempt);
+        } else {
+            attempt.LockWaiting();
         }
+        if (!goOn) {
+            lock_.Release();
+            throw TCalcError(kFolderBusy, Name().string());
+        }
+    }
+    // What a killed run left is removed only under the lock, where no other run can be
+    // writing it.
+    if (lock_.Held()) {
+        ClearLeftoversOnce(lock_, {kIncludeFileNames.begin(), kIncludeFileNames.end()});
     }
 }
 
-void TIncludeFolder::Write(std::string_view name, const std::vector<std::string>& lines) {
-    if (!lock_.Held()) {
-        LockFolder();
+void TIncludeFolder::ClearLeftoversOnce(const TDirectoryLock& locked,
+                                        const std::vector<std::string>& names) {
+    struct stat folder {};
+    if (::fstat(locked.Fd(), &folder) != 0 ||
+        !cleared_.emplace(folder.st_dev, folder.st_ino, names.front()).second) {
+        return;
     }
+    RemoveOwnLeftovers(locked.Fd(), names);
+}
+
+void TIncludeFolder::Write(std::string_view name, const std::vector<std::string>& lines) {
+    Lock();
     const std::filesystem::path file = PathOf(name);
     // A link may lead into another folder (or to another name): the replacement is written
-    // there. Clear a killed run's leftovers of that file too, where it is safe.
-    const std::filesystem::path target = ResolveLinks(file);
-    TDirectoryLock other; // held while the file there is replaced
-    if (target != file) {
-        const std::filesystem::path targetDir = DirectoryOf(target);
-        if (lock_.Covers(targetDir) || other.TryAcquire(targetDir)) {
-            RemoveStaleTemporaries(targetDir, target.filename().native());
+    // there, under that folder's lock if it can be had at once, which also clears a killed
+    // run's leftovers of that file there.
+    const TFileAt target = FollowLinks(file);
+    TDirectoryLock other;
+    if (lock_.Fd() < 0 || !SameFolder(lock_.Fd(), target.folder.get())) {
+        if (other.OpenAt(target.folder.get()) && other.TryLock() == TDirectoryLock::TTry::Taken) {
+            ClearLeftoversOnce(other, {target.name});
         }
     }
     WriteTextFile(file, target, lines);

@@ -3,11 +3,13 @@
 #include "calc/calc_error.h"
 #include "calc/run/calculation_run.h"
 #include "output/directory_lock.h"
+#include "output/leftovers.h"
 #include "output/text_file.h"
 #include "reference/recording_window.h"
 #include "support/child.h"
 #include "support/error_text.h"
 #include "support/file_faults.h"
+#include "support/single_writes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,7 @@ using test_support::ErrorTextOf;
 using test_support::RunInChild;
 using test_support::TChildResult;
 using test_support::TTempDir;
+using test_support::WriteTextFile;
 
 const std::vector<std::string> kLines{"; IF: 10.000000", "           retlw      00Fh"};
 const std::string kBytes = "; IF: 10.000000\r\n           retlw      00Fh\r\n";

@@ -66,10 +66,15 @@ class TRun {
 public:
     TRun(TWindowOperations& window, const std::filesystem::path& dir, TFolderLocking locking)
         : window_(window), locking_(locking),
-          folder_(dir, [this](const std::filesystem::path& path) {
-              outcome_.filesWritten.push_back(path);
-              window_.FileWritten(path);
-          }) {}
+          folder_(
+              dir,
+              [this](const std::filesystem::path& path) {
+                  outcome_.filesWritten.push_back(path);
+                  window_.FileWritten(path);
+              },
+              [this](const std::filesystem::path& folder, TFolderLockAttempt& lock) {
+                  return window_.WaitForFolder(folder, lock);
+              }) {}
 
     TWindowOperations& Window() { return window_; }
     TIncludeFolder& Folder() { return folder_; }

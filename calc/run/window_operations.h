@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/timing_set.h"
+#include "output/directory_lock.h"
 
 #include <filesystem>
 #include <string>
@@ -25,6 +26,16 @@ public:
     // file's name) has just been written whole. Front ends that say where the files went
     // listen; the others need not.
     virtual void FileWritten(const std::filesystem::path& path) { static_cast<void>(path); }
+
+    // Another run holds `folder` (the run's folder as it was given, "." for the working
+    // directory): returns true once `lock` is taken, false to give the run up, which then ends
+    // with the error "another run is writing into this folder". By default it waits for as long
+    // as it takes.
+    virtual bool WaitForFolder(const std::filesystem::path& folder, TFolderLockAttempt& lock) {
+        static_cast<void>(folder);
+        lock.LockWaiting();
+        return true;
+    }
 };
 
 } // namespace cadrimo
