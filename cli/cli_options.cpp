@@ -76,6 +76,11 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
         ->capture_default_str();
     app.add_option("-C,--dir", command.dir, "Directory the include files are written to")
         ->check(CLI::ExistingDirectory);
+    app.add_option("--wait", command.waitSeconds,
+                   "Seconds to wait while another run writes into the same directory (0: do not "
+                   "wait; default: as long as it takes)")
+        ->type_name("SECONDS")
+        ->check(CLI::Validator(CLI::NonNegativeNumber).description(""));
     app.add_flag("--list", list, "List the projects, index and label, and exit");
 
     // One line that names the problem and points to the help.

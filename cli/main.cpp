@@ -2,6 +2,7 @@
 #include "calc/run/calculation_run.h"
 #include "cli/cli_options.h"
 #include "cli/console_window.h"
+#include "cli/one_line.h"
 #include "output/text_file.h"
 
 #include <cerrno>
@@ -34,11 +35,12 @@ int Run(int argc, char** argv) {
         return *command.exitNow;
     }
     TConsoleWindow window(std::cout);
+    window.WaitAtMost(command.waitSeconds, std::cerr);
     try {
         const TRunOutcome outcome = RunCalculation(command.request, window, command.dir);
         return outcome.AllBandsSolved() ? kExitSolved : kExitUnsolved;
     } catch (const TCalcError& e) {
-        ReportError(e.File().empty() ? e.Text() : e.File() + ": " + e.Text());
+        ReportError(e.File().empty() ? e.Text() : OneLine(e.File()) + ": " + e.Text());
         return kExitError;
     }
 }
