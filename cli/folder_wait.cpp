@@ -2,6 +2,10 @@
 
 #include "cli/one_line.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
 #include <thread>
 
 namespace cadrimo {
@@ -52,6 +56,17 @@ bool WaitAtTerminal(const std::filesystem::path& folder, TFolderLockAttempt& loc
         return true;
     }
     return PollUntil(lock, end);
+}
+
+std::optional<double> ParseSeconds(std::string_view text) {
+    double seconds = -1;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !(seconds >= 0) || std::isinf(seconds)) {
+        return std::nullopt;
+    }
+    return seconds;
 }
 
 } // namespace cadrimo

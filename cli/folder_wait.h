@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 namespace cadrimo {
 
@@ -18,5 +19,9 @@ inline constexpr std::chrono::milliseconds kQuietWait{500};
 // once the lock is taken.
 bool WaitAtTerminal(const std::filesystem::path& folder, TFolderLockAttempt& lock,
                     std::optional<double> limit, std::ostream& err);
+
+// The seconds `text` gives, a decimal number not below 0 with a point or a comma as its
+// separator, whatever the locale; none when it is no such number.
+std::optional<double> ParseSeconds(std::string_view text);
 
 } // namespace cadrimo

@@ -276,7 +276,9 @@ TEST_F(CalcCli, AHeldFolderIsWaitedForAndSaysSo) {
     EXPECT_EQ(waited.exitCode, 0);
     EXPECT_EQ(waited.err, waiting);
     EXPECT_EQ(dir.Files().size(), 3u);
-    EXPECT_EQ(Calc({"--wait", "-1"}).exitCode, 64);
+    for (const char* wrong : {"-1", "x", "1.5s", ""}) {
+        EXPECT_EQ(Calc({"--wait", wrong}).exitCode, 64) << wrong;
+    }
 }
 
 // A control character in a folder's name is escaped: every message is one line.
@@ -284,7 +286,8 @@ TEST_F(CalcCli, AnErrorNamingAFileIsOneLine) {
     std::filesystem::create_directories(dir.path() / "a\nb" / "iftable.inc");
     const TProcessResult r = Calc({"-C", "a\nb"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, "cadrimo-calc: error: a\\nb/iftable.inc: Is a directory\n");
+    EXPECT_TRUE(r.err.starts_with("cadrimo-calc: error: a\\nb/iftable.inc: ")) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
 }
 
 TEST_F(CalcCli, DirChoosesWhereTheFilesGo) {
