@@ -2,16 +2,12 @@
 
 #include "output/directory_lock.h"
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string_view>
 
 namespace cadrimo {
-
-// How long a waiting run keeps quiet before it says that it waits.
-inline constexpr std::chrono::milliseconds kQuietWait{500};
 
 // Waits on a terminal for a folder another run holds: after kQuietWait it says so once on
 // `err` ("cadrimo-calc: waiting for another run into DIR to finish"), and gives up after

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 
 namespace cadrimo {
@@ -41,6 +42,9 @@ private:
     int fd_ = -1;
     bool held_ = false;
 };
+
+// How long a run waits for a held folder before it tells its user that it waits.
+inline constexpr std::chrono::milliseconds kQuietWait{500};
 
 // A lock on a folder another run holds, handed to whoever decides how long to wait for it.
 class TFolderLockAttempt {

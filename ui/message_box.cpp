@@ -69,9 +69,11 @@ QString ShownText(const QTextEdit* edit) {
 TMessageBox::TMessageBox(TKind kind, const QString& text, const QString& informativeText,
                          QWidget* parent)
     : QDialog(parent), kind_(kind) {
-    setObjectName(kind == TKind::Notice ? "noticeBox" : "errorBox");
+    setObjectName(kind == TKind::Notice  ? "noticeBox"
+                  : kind == TKind::Error ? "errorBox"
+                                         : "waitBox");
     setWindowTitle(QString::fromLatin1(kBoxCaption));
-    setWindowModality(Qt::ApplicationModal);
+    setWindowModality(kind == TKind::Waiting ? Qt::NonModal : Qt::ApplicationModal);
 
     const QSize screen = AvailableScreenSize(parent);
     const int widest = std::min(kWidestText, screen.width() / 2);
@@ -96,12 +98,16 @@ TMessageBox::TMessageBox(TKind kind, const QString& text, const QString& informa
     }
     body->addLayout(texts);
 
-    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    const bool waiting = kind == TKind::Waiting;
+    const QDialogButtonBox::StandardButton only =
+        waiting ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok;
+    buttons_ = new QDialogButtonBox(only, this);
     buttons_->setObjectName("boxButtons");
-    buttons_->button(QDialogButtonBox::Ok)->setObjectName("btnOk");
-    buttons_->button(QDialogButtonBox::Ok)->setDefault(true);
-    buttons_->button(QDialogButtonBox::Ok)->setFocus();
+    buttons_->button(only)->setObjectName(waiting ? "btnCancel" : "btnOk");
+    buttons_->button(only)->setDefault(true);
+    buttons_->button(only)->setFocus();
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body);

@@ -20,6 +20,10 @@ public:
     virtual void ShowNotice(QWidget* parent, const QString& text, const QString& informative) = 0;
     // An error that ended a run: an error box with the error's text.
     virtual void ShowError(QWidget* parent, const QString& text, const QString& informative) = 0;
+    // A box that says the run waits, shown without blocking or taking the window from the
+    // user; its Cancel (or Escape) rejects it. The caller closes it once the wait is over.
+    virtual std::unique_ptr<TMessageBox> OpenWaitBox(QWidget* parent, const QString& text,
+                                                     const QString& informative);
 };
 
 // The boxes as the user sees them.
@@ -27,6 +31,8 @@ std::unique_ptr<TMessageBox> MakeNoticeBox(QWidget* parent, const QString& text,
                                            const QString& informative = {});
 std::unique_ptr<TMessageBox> MakeErrorBox(QWidget* parent, const QString& text,
                                           const QString& informative = {});
+std::unique_ptr<TMessageBox> MakeWaitBox(QWidget* parent, const QString& text,
+                                         const QString& informative = {});
 
 // Shows the boxes above modally.
 class TMessageBoxPresenter final : public TMessagePresenter {

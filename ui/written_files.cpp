@@ -42,6 +42,17 @@ QString WrittenFilesText(const std::vector<std::filesystem::path>& files,
     return lines.join('\n');
 }
 
+QString FolderText(const std::filesystem::path& folder, const QString& workingDir) {
+    if (folder.is_absolute()) {
+        return Decoded(folder);
+    }
+    return folder == "." ? workingDir : workingDir + "/" + Decoded(folder);
+}
+
+QString NotWrittenFolderText(const std::filesystem::path& folder, const QString& workingDir) {
+    return "Not written to " + FolderText(folder, workingDir);
+}
+
 QString NotWrittenText(const std::filesystem::path& file, const QString& workingDir) {
     return "Not written to " + FolderOf(file, workingDir) + ": " + Decoded(file.filename());
 }
