@@ -78,6 +78,8 @@ void TIncludeFolder::Write(std::string_view name, const std::vector<std::string>
         if (other.OpenAt(target.folder.get()) && other.TryLock() == TDirectoryLock::TTry::Taken) {
             ClearLeftoversOnce(other, {target.name});
         }
+    } else if (lock_.Held() && target.name != name) {
+        ClearLeftoversOnce(lock_, {target.name}); // a link to another name in this folder
     }
     WriteTextFile(file, target, lines);
     if (written_) {
