@@ -4,6 +4,7 @@
 #include "calc/run/calculation_run.h"
 #include "cli/console_window.h"
 #include "cli/json_report.h"
+#include "cli/one_line.h"
 
 #include <algorithm>
 #include <exception>
@@ -14,7 +15,7 @@ namespace cadrimo {
 namespace {
 
 std::string ErrorLine(const TCalcError& e) {
-    return e.File().empty() ? e.Text() : e.File() + ": " + e.Text();
+    return e.File().empty() ? e.Text() : OneLine(e.File()) + ": " + e.Text();
 }
 
 TFolderMode ModeOf(const TCliOutput& output) {
@@ -72,6 +73,7 @@ int RunText(const TCliCommand& command) {
     const TCliOutput& output = command.output;
     const bool printing = !output.printName.empty();
     TConsoleWindow window(printing ? std::cerr : std::cout);
+    window.WaitAtMost(command.waitSeconds, std::cerr);
     try {
         const TRunOutcome outcome = RunFor(command, window);
         if (output.check) {
@@ -97,6 +99,7 @@ int RunText(const TCliCommand& command) {
 
 int RunJson(const TCliCommand& command) {
     TRecordingConsole console;
+    console.waitLimit = command.waitSeconds;
     TJsonRunEnd end;
     int status = kExitError;
     std::optional<TRunOutcome> outcome;

@@ -2,6 +2,7 @@
 
 #include "calc/project_table.h"
 #include "calc/version.h"
+#include "cli/folder_wait.h"
 #include "output/include_files.h"
 
 #include <CLI/CLI.hpp>
@@ -48,6 +49,18 @@ std::vector<std::string> SplitEmptyValues(const std::vector<std::string>& args) 
     return split;
 }
 
+namespace {
+
+CLI::Validator SecondsValidator() {
+    return CLI::Validator(
+        [](std::string& text) {
+            return ParseSeconds(text) ? std::string() : "'" + text + "' is not a number of seconds";
+        },
+        "");
+}
+
+} // namespace
+
 TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
     TCliCommand command;
     TCalcRequest& request = command.request;
@@ -78,6 +91,12 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
         ->capture_default_str();
     app.add_option("-C,--dir", command.dir, "Directory the include files are written to")
         ->check(CLI::ExistingDirectory);
+    app.add_option_function<std::string>(
+           "--wait", [&](const std::string& text) { command.waitSeconds = ParseSeconds(text); },
+           "Seconds to wait while another run writes into the same directory (0: do not wait; "
+           "default: as long as it takes)")
+        ->type_name("SECONDS")
+        ->check(SecondsValidator());
     app.add_flag("--list", list, "List the projects, index and label, and exit");
     TCliOutput& output = command.output;
     auto* check = app.add_flag("--check", output.check,

@@ -43,6 +43,8 @@ struct TCliCommand {
     TCalcRequest request;
     std::filesystem::path dir;
     TCliOutput output;
+    // How long to wait for a folder another run holds; none: as long as it takes.
+    std::optional<double> waitSeconds;
 };
 
 // The project index named by `text`: an index 0 to 10 or a row's short name.

@@ -1,5 +1,7 @@
 #include "cli/console_window.h"
 
+#include "cli/folder_wait.h"
+
 namespace cadrimo {
 
 void TConsoleWindow::ShowTimingFields(const TTimingSet& set, bool withT4) {
@@ -12,6 +14,13 @@ void TConsoleWindow::ShowTimingFields(const TTimingSet& set, bool withT4) {
 
 void TConsoleWindow::ShowNotice(const std::string& text) {
     out_ << text << '\n';
+}
+
+bool TConsoleWindow::WaitForFolder(const std::filesystem::path& folder, TFolderLockAttempt& lock) {
+    if (err_ == nullptr) {
+        return TWindowOperations::WaitForFolder(folder, lock);
+    }
+    return WaitAtTerminal(folder, lock, waitLimit_, *err_);
 }
 
 } // namespace cadrimo

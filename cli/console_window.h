@@ -2,6 +2,7 @@
 
 #include "calc/run/window_operations.h"
 
+#include <optional>
 #include <ostream>
 
 namespace cadrimo {
@@ -19,8 +20,17 @@ public:
     void RefreshWindow() override {}
     void ShowNotice(const std::string& text) override;
 
+    // A held folder is waited for as WaitAtTerminal does, saying so on `err`.
+    void WaitAtMost(std::optional<double> seconds, std::ostream& err) {
+        waitLimit_ = seconds;
+        err_ = &err;
+    }
+    bool WaitForFolder(const std::filesystem::path& folder, TFolderLockAttempt& lock) override;
+
 private:
     std::ostream& out_;
+    std::optional<double> waitLimit_;
+    std::ostream* err_ = nullptr;
 };
 
 } // namespace cadrimo

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "calc/run/window_operations.h"
+#include "cli/folder_wait.h"
 
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace cadrimo {
 
 // The window operations of a --json run: nothing is shown; the results and notices are kept,
-// in order, for the document.
+// in order, for the document. Only a wait for the folder says so, on standard error.
 class TRecordingConsole : public TWindowOperations {
 public:
     struct TShown {
@@ -25,6 +28,12 @@ public:
     void RefreshWindow() override {}
     void ShowNotice(const std::string& text) override { notices.push_back(text); }
     void FileReported(const TFileReport& report) override { files.push_back(report); }
+    // A held folder is waited for as on a terminal, the waiting line on standard error.
+    bool WaitForFolder(const std::filesystem::path& folder, TFolderLockAttempt& lock) override {
+        return WaitAtTerminal(folder, lock, waitLimit, std::cerr);
+    }
+
+    std::optional<double> waitLimit;
 
     std::vector<TShown> shown;
     std::vector<std::string> notices;

@@ -3,37 +3,50 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cadrimo {
 
-bool TDirectoryLock::Acquire(const std::filesystem::path& dir) {
-    return Lock(dir, LOCK_EX);
-}
+namespace {
 
-bool TDirectoryLock::TryAcquire(const std::filesystem::path& dir) {
-    return Lock(dir, LOCK_EX | LOCK_NB);
-}
-
-bool TDirectoryLock::Lock(const std::filesystem::path& dir, int operation) {
-    Release();
-    const std::filesystem::path folder = dir.empty() ? std::filesystem::path(".") : dir;
-    // Read-only: a descriptor opened with O_PATH cannot be locked.
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
+int Flock(int fd, int operation) {
     int result = 0;
     do {
         result = ::flock(fd, operation);
     } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        ::close(fd);
-        return false;
+    return result;
+}
+
+} // namespace
+
+bool TDirectoryLock::Open(const std::filesystem::path& dir) {
+    Release();
+    const std::filesystem::path folder = dir.empty() ? std::filesystem::path(".") : dir;
+    // Read-only: a descriptor opened with O_PATH cannot be locked.
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd_ >= 0;
+}
+
+bool TDirectoryLock::OpenAt(int folder) {
+    Release();
+    fd_ = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd_ >= 0;
+}
+
+TDirectoryLock::TTry TDirectoryLock::TryLock() {
+    if (fd_ < 0) {
+        return TTry::Unavailable;
     }
-    fd_ = fd;
-    return true;
+    if (Flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+        return TTry::Taken;
+    }
+    return errno == EWOULDBLOCK ? TTry::Busy : TTry::Unavailable;
+}
+
+bool TDirectoryLock::LockWaiting() {
+    held_ = fd_ >= 0 && Flock(fd_, LOCK_EX) == 0;
+    return held_;
 }
 
 void TDirectoryLock::Release() {
@@ -41,13 +54,7 @@ void TDirectoryLock::Release() {
         ::close(fd_); // closing the only descriptor drops the lock
         fd_ = -1;
     }
-}
-
-bool TDirectoryLock::Covers(const std::filesystem::path& dir) const {
-    struct stat held {};
-    struct stat other {};
-    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(dir.c_str(), &other) == 0 &&
-           held.st_dev == other.st_dev && held.st_ino == other.st_ino;
+    held_ = false;
 }
 
 } // namespace cadrimo

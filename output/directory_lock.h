@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 
 namespace cadrimo {
@@ -11,25 +12,52 @@ namespace cadrimo {
 // never the reason a run fails.
 class TDirectoryLock {
 public:
+    enum class TTry { Taken, Busy, Unavailable };
+
     TDirectoryLock() = default;
     ~TDirectoryLock() { Release(); }
     TDirectoryLock(const TDirectoryLock&) = delete;
     TDirectoryLock& operator=(const TDirectoryLock&) = delete;
 
-    // Waits for the lock on `dir` (empty: the working directory); true once it is held.
-    bool Acquire(const std::filesystem::path& dir);
-    // Takes the lock only if nobody holds it.
-    bool TryAcquire(const std::filesystem::path& dir);
+    // Opens the directory `dir` (empty: the working directory), or the one the descriptor
+    // `folder` names, for locking; false where it cannot be opened.
+    bool Open(const std::filesystem::path& dir);
+    bool OpenAt(int folder);
+    // On the opened directory: takes the lock if nobody holds it, or waits for it.
+    TTry TryLock();
+    bool LockWaiting();
+
+    // Open and lock at once.
+    bool Acquire(const std::filesystem::path& dir) { return Open(dir) && LockWaiting(); }
+    bool TryAcquire(const std::filesystem::path& dir) {
+        return Open(dir) && TryLock() == TTry::Taken;
+    }
     void Release();
 
-    bool Held() const { return fd_ >= 0; }
-    // The held lock is on the directory `dir` names (by identity, not by spelling).
-    bool Covers(const std::filesystem::path& dir) const;
+    bool Held() const { return held_; }
+    // The opened directory, for work done under the lock; -1 when none is open.
+    int Fd() const { return fd_; }
 
 private:
-    bool Lock(const std::filesystem::path& dir, int operation);
-
     int fd_ = -1;
+    bool held_ = false;
+};
+
+// How long a run waits for a held folder before it tells its user that it waits.
+inline constexpr std::chrono::milliseconds kQuietWait{500};
+
+// A lock on a folder another run holds, handed to whoever decides how long to wait for it.
+class TFolderLockAttempt {
+public:
+    explicit TFolderLockAttempt(TDirectoryLock& lock) : lock_(lock) {}
+
+    // True once the run may go on: the lock is taken, or locking has become impossible.
+    bool TryLock() { return lock_.TryLock() != TDirectoryLock::TTry::Busy; }
+    // Waits for as long as it takes.
+    void LockWaiting() { lock_.LockWaiting(); }
+
+private:
+    TDirectoryLock& lock_;
 };
 
 } // namespace cadrimo

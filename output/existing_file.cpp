@@ -1,7 +1,9 @@
 #include "output/existing_file.h"
 
 #include "calc/calc_error.h"
-#include "output/text_file.h"
+#include "output/file_descriptor.h"
+#include "output/file_error.h"
+#include "output/link_rules.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -16,22 +18,12 @@ namespace {
     throw TCalcError(FileErrorText(error), path.string());
 }
 
-// Closes the descriptor on every way out.
-struct TReadFd {
-    int fd;
-    ~TReadFd() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
-
 } // namespace
 
 std::optional<std::string> ReadExistingFile(const std::filesystem::path& path,
-                                            const std::filesystem::path& target) {
+                                            const TFileAt& target) {
     struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0) {
+    if (::fstatat(target.folder.get(), target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) {
             return std::nullopt;
         }
@@ -44,8 +36,9 @@ std::optional<std::string> ReadExistingFile(const std::filesystem::path& path,
         throw TCalcError(kNotARegularFile, path.string());
     }
     // Without blocking, so that a FIFO put there meanwhile cannot stall the run.
-    const TReadFd file{::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
+    const TFd file(::openat(target.folder.get(), target.name.c_str(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid() || ::fstat(file.get(), &st) != 0) {
         ThrowReadError(errno, path);
     }
     if (!S_ISREG(st.st_mode)) {
@@ -54,7 +47,7 @@ std::optional<std::string> ReadExistingFile(const std::filesystem::path& path,
     std::string bytes;
     char buffer[4096];
     for (;;) {
-        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;

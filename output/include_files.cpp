@@ -92,24 +92,4 @@ void WriteLcdTimingFiles(const TTimingSet& set, TIncludeFolder& folder) {
     folder.Write(kLcdDelayFile, DelayLines(set));
 }
 
-void WriteIfTable(double ifMHz, TIfUnit unit, const std::filesystem::path& dir) {
-    TIncludeFolder folder(dir);
-    WriteIfTable(ifMHz, unit, folder);
-}
-
-void WriteLedTimingFiles(const TTimingSet& set, bool twoBand, const std::filesystem::path& dir) {
-    TIncludeFolder folder(dir);
-    WriteLedTimingFiles(set, twoBand, folder);
-}
-
-void WriteSecondBandFile(const TTimingSet& set, const std::filesystem::path& dir) {
-    TIncludeFolder folder(dir);
-    WriteSecondBandFile(set, folder);
-}
-
-void WriteLcdTimingFiles(const TTimingSet& set, const std::filesystem::path& dir) {
-    TIncludeFolder folder(dir);
-    WriteLcdTimingFiles(set, folder);
-}
-
 } // namespace cadrimo

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,12 +38,5 @@ void WriteIfTable(double ifMHz, TIfUnit unit, TIncludeFolder& folder);
 void WriteLedTimingFiles(const TTimingSet& set, bool twoBand, TIncludeFolder& folder);
 void WriteSecondBandFile(const TTimingSet& set, TIncludeFolder& folder);
 void WriteLcdTimingFiles(const TTimingSet& set, TIncludeFolder& folder);
-
-// The same into `dir` (empty: the current working directory), for a single write.
-void WriteIfTable(double ifMHz, TIfUnit unit, const std::filesystem::path& dir = {});
-void WriteLedTimingFiles(const TTimingSet& set, bool twoBand,
-                         const std::filesystem::path& dir = {});
-void WriteSecondBandFile(const TTimingSet& set, const std::filesystem::path& dir = {});
-void WriteLcdTimingFiles(const TTimingSet& set, const std::filesystem::path& dir = {});
 
 } // namespace cadrimo

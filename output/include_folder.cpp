@@ -1,28 +1,81 @@
 #include "output/include_folder.h"
 
+#include "calc/calc_error.h"
 #include "output/existing_file.h"
 #include "output/include_files.h"
+#include "output/leftovers.h"
 #include "output/text_file.h"
 
+#include <sys/stat.h>
 #include <utility>
 
 namespace cadrimo {
 
-TIncludeFolder::TIncludeFolder(std::filesystem::path dir, TReportHook report, TFolderMode mode)
-    : dir_(std::move(dir)), report_(std::move(report)), mode_(mode) {}
+namespace {
+
+bool SameFolder(int a, int b) {
+    struct stat first {};
+    struct stat second {};
+    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+} // namespace
+
+TIncludeFolder::TIncludeFolder(std::filesystem::path dir, TReportHook report, TFolderMode mode,
+                               TFolderWait wait)
+    : dir_(std::move(dir)), report_(std::move(report)), mode_(mode), wait_(std::move(wait)) {}
 
 std::filesystem::path TIncludeFolder::PathOf(std::string_view name) const {
     return dir_.empty() ? std::filesystem::path(name) : dir_ / name;
 }
 
-void TIncludeFolder::LockFolder() {
-    // Locked or not (see TDirectoryLock), a run goes on; what a killed run left is removed
-    // only under the lock, where no other run can be writing it, and only by a run that
-    // writes.
-    if (lock_.Acquire(dir_) && mode_ == TFolderMode::Write) {
-        for (const char* name : kIncludeFileNames) {
-            RemoveStaleTemporaries(dir_, name);
+std::filesystem::path TIncludeFolder::Name() const {
+    return dir_.empty() ? std::filesystem::path(".") : dir_;
+}
+
+void TIncludeFolder::Lock() {
+    if (lock_.Held() || !lock_.Open(dir_)) {
+        return;
+    }
+    if (lock_.TryLock() == TDirectoryLock::TTry::Busy) {
+        TFolderLockAttempt attempt(lock_);
+        bool goOn = true;
+        if (wait_) {
+            goOn = wait_(Name(), attempt);
+        } else {
+            attempt.LockWaiting();
         }
+        if (!goOn) {
+            lock_.Release();
+            throw TCalcError(kFolderBusy, Name().string());
+        }
+    }
+    // What a killed run left is removed only under the lock, where no other run can be
+    // writing it, and only by a run that writes.
+    if (lock_.Held() && mode_ == TFolderMode::Write) {
+        ClearLeftoversOnce(lock_, {kIncludeFileNames.begin(), kIncludeFileNames.end()});
+    }
+}
+
+void TIncludeFolder::ClearLeftoversOnce(const TDirectoryLock& locked,
+                                        const std::vector<std::string>& names) {
+    struct stat folder {};
+    if (::fstat(locked.Fd(), &folder) != 0 ||
+        !cleared_.emplace(folder.st_dev, folder.st_ino, names.front()).second) {
+        return;
+    }
+    RemoveOwnLeftovers(locked.Fd(), names);
+}
+
+void TIncludeFolder::ClearLeftoversAtTarget(std::string_view name, const TFileAt& target,
+                                            TDirectoryLock& other) {
+    if (lock_.Fd() < 0 || !SameFolder(lock_.Fd(), target.folder.get())) {
+        if (other.OpenAt(target.folder.get()) && other.TryLock() == TDirectoryLock::TTry::Taken) {
+            ClearLeftoversOnce(other, {target.name});
+        }
+    } else if (lock_.Held() && target.name != name) {
+        ClearLeftoversOnce(lock_, {target.name}); // a link to another name in this folder
     }
 }
 
@@ -33,12 +86,10 @@ void TIncludeFolder::Write(std::string_view name, const std::vector<std::string>
         Report(report);
         return;
     }
-    if (!lock_.Held()) {
-        LockFolder();
-    }
+    Lock();
     // A link may lead into another folder (or to another name): the file there is the one a
     // run replaces, and the one a comparison reads.
-    const std::filesystem::path target = ResolveLinks(file);
+    const TFileAt target = FollowLinks(file);
     if (mode_ == TFolderMode::Compare) {
         const std::optional<std::string> present = ReadExistingFile(file, target);
         report.state = !present                   ? TFileState::Missing
@@ -47,7 +98,9 @@ void TIncludeFolder::Write(std::string_view name, const std::vector<std::string>
         Report(report);
         return;
     }
-    Replace(file, target, lines);
+    TDirectoryLock other; // the target's folder, held while the file there is replaced
+    ClearLeftoversAtTarget(name, target, other);
+    WriteTextFile(file, target, lines);
     report.state = TFileState::Written;
     Report(report);
 }
@@ -56,19 +109,6 @@ void TIncludeFolder::Report(const TFileReport& report) const {
     if (report_) {
         report_(report);
     }
-}
-
-void TIncludeFolder::Replace(const std::filesystem::path& file, const std::filesystem::path& target,
-                             const std::vector<std::string>& lines) {
-    // Clear a killed run's leftovers of the file a link leads to as well, where it is safe.
-    TDirectoryLock other; // held while the file there is replaced
-    if (target != file) {
-        const std::filesystem::path targetDir = DirectoryOf(target);
-        if (lock_.Covers(targetDir) || other.TryAcquire(targetDir)) {
-            RemoveStaleTemporaries(targetDir, target.filename().native());
-        }
-    }
-    WriteTextFile(file, target, lines);
 }
 
 } // namespace cadrimo

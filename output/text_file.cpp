@@ -1,193 +1,193 @@
 #include "output/text_file.h"
 
 #include "calc/calc_error.h"
+#include "output/file_rights.h"
+#include "output/leftovers.h"
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <random>
+#include <optional>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace cadrimo {
 
 namespace {
 
-constexpr std::string_view kTemporaryMark = ".cadrimo-";
-constexpr std::string_view kTemporaryChars = "abcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t kTemporarySuffix = 6;
-constexpr int kMaxLinks = 40; // as the kernel allows before ELOOP
+// The file being replaced, open for writing (and for reading where the user may), or none.
+struct TOldFile {
+    TFd fd;
+    struct stat st {};
+    bool readable = false;
 
-[[noreturn]] void ThrowFileError(int error, const std::filesystem::path& path) {
-    throw TCalcError(FileErrorText(error), path.string());
-}
-
-// A descriptor closed on every way out; Close() reports what close(2) says.
-class TFd {
-public:
-    explicit TFd(int fd = -1) : fd_(fd) {}
-    ~TFd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-
-    void Reset(int fd) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = fd;
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int Close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
+    bool Exists() const { return fd.valid(); }
 };
 
-// Removes the temporary file unless it has taken its place.
-class TTemporaryGuard {
+// The hidden file the new bytes go to; removed unless it has taken the old file's place.
+class TTemporary {
 public:
-    explicit TTemporaryGuard(std::filesystem::path path) : path_(std::move(path)) {}
-    ~TTemporaryGuard() {
-        if (!path_.empty()) {
-            ::unlink(path_.c_str());
+    TTemporary(int folder, std::string name, TFd fd)
+        : folder_(folder), name_(std::move(name)), fd_(std::move(fd)) {}
+    ~TTemporary() {
+        if (!committed_) {
+            ::unlinkat(folder_, name_.c_str(), 0);
         }
     }
-    TTemporaryGuard(const TTemporaryGuard&) = delete;
-    TTemporaryGuard& operator=(const TTemporaryGuard&) = delete;
+    TTemporary(const TTemporary&) = delete;
+    TTemporary& operator=(const TTemporary&) = delete;
 
-    void Release() { path_.clear(); }
+    TFd& Fd() { return fd_; }
+    const std::string& Name() const { return name_; }
+    void Committed() { committed_ = true; }
 
 private:
-    std::filesystem::path path_;
+    int folder_;
+    std::string name_;
+    TFd fd_;
+    bool committed_ = false;
 };
 
-} // namespace
-
-std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
-    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-}
-
-std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
-    std::filesystem::path current = path;
-    for (int hops = 0;; ++hops) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return current;
-        }
-        if (hops == kMaxLinks) {
-            ThrowFileError(ELOOP, path);
-        }
-        std::error_code error;
-        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
-        if (error) {
-            ThrowFileError(error.value(), path);
-        }
-        current = target.is_absolute() ? target : DirectoryOf(current) / target;
-    }
-}
-
-namespace {
-
-std::string TemporaryName(std::string_view name) {
-    static std::mt19937_64 random{std::random_device{}()};
-    std::string temporary = "." + std::string(name) + std::string(kTemporaryMark);
-    for (std::size_t i = 0; i < kTemporarySuffix; ++i) {
-        temporary += kTemporaryChars[random() % kTemporaryChars.size()];
-    }
-    return temporary;
-}
-
-// Writes all of `content`; false with errno set when the system refuses.
-bool WriteAll(int fd, const std::string& content) {
-    const char* data = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
+// Writes all of `content` at the start of the file; false with errno set when the system
+// refuses.
+bool WriteAllAtStart(int fd, const std::string& content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t written =
+            ::pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return false;
         }
-        data += written;
-        left -= static_cast<std::size_t>(written);
+        done += static_cast<std::size_t>(written);
     }
     return true;
 }
 
-// The old way, for a folder that lets the user change its files but not add any: truncate and
-// write the file itself.
-void WriteInPlace(TFd& fd, const std::string& content, const std::filesystem::path& path) {
-    if (::ftruncate(fd.get(), 0) != 0 || !WriteAll(fd.get(), content) || ::fsync(fd.get()) != 0) {
-        ThrowFileError(errno, path);
-    }
-    if (fd.Close() != 0) {
-        ThrowFileError(errno, path);
+std::optional<std::string> ReadAll(int fd) {
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t read = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read < 0) {
+            return std::nullopt;
+        }
+        if (read == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(read));
     }
 }
 
-// Makes the rename durable. A folder the user may not read cannot be opened to sync it; the
-// file is in place all the same.
-void SyncDirectory(const std::filesystem::path& dir, const std::filesystem::path& path) {
-    TFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid()) {
-        if (errno == EACCES) {
-            return;
+// The old file must be one the user may write: a rename would replace even a read-only file in
+// a writable folder. Opened without blocking, it proves that, and it is what the in-place way
+// writes to.
+TOldFile CheckOldFile(const TFileAt& target, const std::filesystem::path& file) {
+    TOldFile old;
+    const int folder = target.folder.get();
+    const char* name = target.name.c_str();
+    if (::fstatat(folder, name, &old.st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) {
+            ThrowFileError(errno, file);
         }
-        ThrowFileError(errno, path);
+        return old;
     }
-    if (::fsync(fd.get()) != 0) {
-        ThrowFileError(errno, path);
+    if (S_ISDIR(old.st.st_mode)) {
+        ThrowFileError(EISDIR, file);
+    }
+    if (!S_ISREG(old.st.st_mode)) {
+        throw TCalcError(kNotARegularFile, file.string());
+    }
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    old.fd.Reset(::openat(folder, name, O_RDWR | kFlags));
+    old.readable = old.fd.valid();
+    if (!old.fd.valid() && errno == EACCES) {
+        old.fd.Reset(::openat(folder, name, O_WRONLY | kFlags));
+    }
+    if (!old.fd.valid() || ::fstat(old.fd.get(), &old.st) != 0) {
+        ThrowFileError(errno, file);
+    }
+    if (!S_ISREG(old.st.st_mode)) {
+        throw TCalcError(kNotARegularFile, file.string());
+    }
+    return old;
+}
+
+// The hidden file beside the old one; none where the folder takes no new files but there is an
+// old file to write in place. A replacement stays private until it has the old file's rights;
+// a new file is created with 0666 less the umask.
+std::optional<TTemporary> CreateTemporary(const TFileAt& target, const TOldFile& old,
+                                          const std::filesystem::path& file) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = TemporaryName(target.name);
+        TFd fd(::openat(target.folder.get(), name.c_str(), kFlags, old.Exists() ? 0600 : 0666));
+        if (fd.valid()) {
+            return std::optional<TTemporary>(std::in_place, target.folder.get(), std::move(name),
+                                             std::move(fd));
+        }
+        if (errno == EEXIST) {
+            continue;
+        }
+        if (old.Exists() && (errno == EACCES || errno == EPERM)) {
+            return std::nullopt;
+        }
+        break;
+    }
+    ThrowFileError(errno, file);
+}
+
+// The new bytes over the old ones from the start, then cut to their length: the file is never
+// shorter than both. A failure (a full disk, a file-size limit) puts the old bytes back where
+// they could be read.
+void WriteInPlace(TOldFile& old, const std::string& content, const std::filesystem::path& file) {
+    const int fd = old.fd.get();
+    const std::optional<std::string> before = old.readable ? ReadAll(fd) : std::nullopt;
+    if (!WriteAllAtStart(fd, content) || ::ftruncate(fd, static_cast<off_t>(content.size())) != 0 ||
+        ::fsync(fd) != 0) {
+        const int error = errno;
+        if (before && WriteAllAtStart(fd, *before)) {
+            static_cast<void>(::ftruncate(fd, static_cast<off_t>(before->size())));
+            static_cast<void>(::fsync(fd));
+        }
+        ThrowFileError(error, file);
+    }
+    if (old.fd.Close() != 0) {
+        ThrowFileError(errno, file);
+    }
+}
+
+void WriteTemporary(TTemporary& temporary, const std::string& content,
+                    const std::filesystem::path& file) {
+    if (!WriteAllAtStart(temporary.Fd().get(), content)) {
+        ThrowFileError(errno, file);
+    }
+}
+
+// Syncs the temporary and puts it in the old file's place, and makes that durable. A folder
+// the user may not read cannot be opened to sync it; the file is in place all the same.
+void Commit(TTemporary& temporary, const TFileAt& target, const std::filesystem::path& file) {
+    const int folder = target.folder.get();
+    if (::fsync(temporary.Fd().get()) != 0 || temporary.Fd().Close() != 0 ||
+        ::renameat(folder, temporary.Name().c_str(), folder, target.name.c_str()) != 0) {
+        ThrowFileError(errno, file);
+    }
+    temporary.Committed();
+    const TFd dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid() && errno != EACCES) {
+        ThrowFileError(errno, file);
+    }
+    if (dir.valid() && ::fsync(dir.get()) != 0) {
+        ThrowFileError(errno, file);
     }
 }
 
 } // namespace
-
-std::string FileErrorText(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return kFileAccessDenied;
-    default:
-        break;
-    }
-    std::string text = std::system_category().message(error);
-    if (text.empty() || text.rfind("Unknown error", 0) == 0) {
-        text = "I/O error " + std::to_string(error);
-    }
-    return text;
-}
-
-bool IsTemporaryNameOf(std::string_view candidate, std::string_view name) {
-    const std::size_t prefix = 1 + name.size() + kTemporaryMark.size();
-    if (candidate.size() != prefix + kTemporarySuffix || candidate.front() != '.' ||
-        candidate.substr(1, name.size()) != name ||
-        candidate.substr(1 + name.size(), kTemporaryMark.size()) != kTemporaryMark) {
-        return false;
-    }
-    return candidate.substr(prefix).find_first_not_of(kTemporaryChars) == std::string_view::npos;
-}
-
-void RemoveStaleTemporaries(const std::filesystem::path& dir, std::string_view name) {
-    std::error_code error;
-    const std::filesystem::path folder = dir.empty() ? std::filesystem::path(".") : dir;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (IsTemporaryNameOf(entry.path().filename().native(), name)) {
-            ::unlink(entry.path().c_str());
-        }
-    }
-}
 
 std::string CrLfText(const std::vector<std::string>& lines) {
     std::string content;
@@ -198,80 +198,22 @@ std::string CrLfText(const std::vector<std::string>& lines) {
     return content;
 }
 
-void WriteTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
-    WriteTextFile(path, ResolveLinks(path), lines);
-}
-
-void WriteTextFile(const std::filesystem::path& path, const std::filesystem::path& target,
+void WriteTextFile(const std::filesystem::path& file, const TFileAt& target,
                    const std::vector<std::string>& lines) {
     const std::string content = CrLfText(lines);
-
-    // The old file must be one the user may write: a rename would replace even a read-only
-    // file in a writable folder. Opened without blocking, it proves that, and it is what the
-    // in-place way writes to.
-    struct stat old {};
-    TFd oldFile;
-    if (::lstat(target.c_str(), &old) == 0) {
-        if (S_ISDIR(old.st_mode)) {
-            ThrowFileError(EISDIR, path);
-        }
-        if (!S_ISREG(old.st_mode)) {
-            throw TCalcError(kNotARegularFile, path.string());
-        }
-        oldFile.Reset(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (!oldFile.valid() || ::fstat(oldFile.get(), &old) != 0) {
-            ThrowFileError(errno, path);
-        }
-        if (!S_ISREG(old.st_mode)) {
-            throw TCalcError(kNotARegularFile, path.string());
-        }
-    } else if (errno != ENOENT) {
-        ThrowFileError(errno, path);
+    TOldFile old = CheckOldFile(target, file);
+    std::optional<TTemporary> temporary = CreateTemporary(target, old, file);
+    if (!temporary) {
+        WriteInPlace(old, content, file);
+        return;
     }
-    const bool replacing = oldFile.valid();
-
-    const std::filesystem::path dir = DirectoryOf(target);
-    std::filesystem::path temporaryPath;
-    TFd temporary;
-    // A new file is created with 0666 less the umask; a replacement stays private until it has
-    // the old file's mode.
-    for (int attempt = 0; attempt < 100 && !temporary.valid(); ++attempt) {
-        temporaryPath = dir / TemporaryName(target.filename().native());
-        temporary.Reset(::open(temporaryPath.c_str(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                               replacing ? 0600 : 0666));
-        if (!temporary.valid() && errno != EEXIST) {
-            break;
-        }
+    WriteTemporary(*temporary, content, file);
+    if (old.Exists() && !CarryOverRights(old.fd.get(), old.st, temporary->Fd().get(), file)) {
+        temporary.reset();
+        WriteInPlace(old, content, file);
+        return;
     }
-    if (!temporary.valid()) {
-        const int error = errno;
-        if (replacing && (error == EACCES || error == EPERM)) {
-            WriteInPlace(oldFile, content, path);
-            return;
-        }
-        ThrowFileError(error, path);
-    }
-    TTemporaryGuard guard(temporaryPath);
-
-    if (!WriteAll(temporary.get(), content)) {
-        ThrowFileError(errno, path);
-    }
-    if (replacing) {
-        // The owner only where the system lets us; a user's own files keep theirs anyway.
-        static_cast<void>(::fchown(temporary.get(), old.st_uid, old.st_gid));
-        if (::fchmod(temporary.get(), old.st_mode & 07777) != 0) {
-            ThrowFileError(errno, path);
-        }
-    }
-    if (::fsync(temporary.get()) != 0 || temporary.Close() != 0) {
-        ThrowFileError(errno, path);
-    }
-    if (::rename(temporaryPath.c_str(), target.c_str()) != 0) {
-        ThrowFileError(errno, path);
-    }
-    guard.Release();
-    SyncDirectory(dir, path);
+    Commit(*temporary, target, file);
 }
 
 void TreatFileSizeLimitAsError() {

@@ -1,15 +1,18 @@
 #include "calc/notices.h"
+#include "output/directory_lock.h"
 #include "support/file_faults.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace cadrimo {
@@ -242,6 +245,60 @@ TEST_F(CalcCli, AReadOnlyIncludeFileIsAnError) {
     EXPECT_EQ(r.err, "cadrimo-calc: error: z4led.inc: File access denied\n");
     EXPECT_EQ(dir.Read("z4led.inc"), "old\r\n");
     EXPECT_TRUE(dir.Read("t1234led.inc").starts_with("T1          equ       .161\r\n"));
+}
+
+// Another run holds the folder: the run says that it waits, and --wait bounds the wait.
+TEST_F(CalcCli, AHeldFolderIsWaitedForAndSaysSo) {
+    using namespace std::chrono_literals;
+    TDirectoryLock held;
+    ASSERT_TRUE(held.TryAcquire(dir.path()));
+    const std::string waiting = "cadrimo-calc: waiting for another run into . to finish\n";
+    const std::string busy = "cadrimo-calc: error: .: another run is writing into this folder\n";
+
+    const auto start = std::chrono::steady_clock::now();
+    const TProcessResult now = Calc({"--wait", "0"});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(now.exitCode, 2);
+    EXPECT_EQ(now.err, busy);
+    // A check gives up as a writing run does; a JSON run says why in its document too; a dry
+    // run touches nothing in the folder and takes no lock.
+    const TProcessResult check = Calc({"--check", "--wait", "0"});
+    EXPECT_EQ(check.exitCode, 2);
+    EXPECT_EQ(check.err, busy);
+    const TProcessResult json = Calc({"--json", "--wait", "0"});
+    EXPECT_EQ(json.exitCode, 2);
+    EXPECT_NE(json.out.find("\"text\": \"another run is writing into this folder\""),
+              std::string::npos)
+        << json.out;
+    EXPECT_EQ(Calc({"--dry-run", "--wait", "0"}).exitCode, 0);
+    // The line comes before a wait of 1.5 s runs out.
+    const TProcessResult bounded = Calc({"--wait", "1.5"});
+    EXPECT_EQ(bounded.exitCode, 2);
+    EXPECT_EQ(bounded.err, waiting + busy);
+    EXPECT_TRUE(dir.Files().empty());
+
+    // Without --wait the run waits until the folder is free, then goes on.
+    std::thread release([&] {
+        std::this_thread::sleep_for(1500ms);
+        held.Release();
+    });
+    const TProcessResult waited = Calc({});
+    release.join();
+    EXPECT_EQ(waited.exitCode, 0);
+    EXPECT_EQ(waited.err, waiting);
+    EXPECT_EQ(dir.Files().size(), 3u);
+    for (const char* wrong : {"-1", "x", "1.5s", ""}) {
+        EXPECT_EQ(Calc({"--wait", wrong}).exitCode, 64) << wrong;
+    }
+}
+
+// A control character in a folder's name is escaped: every message is one line.
+TEST_F(CalcCli, AnErrorNamingAFileIsOneLine) {
+    std::filesystem::create_directories(dir.path() / "a\nb" / "iftable.inc");
+    const TProcessResult r = Calc({"-C", "a\nb"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.starts_with("cadrimo-calc: error: a\\nb/iftable.inc: ")) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
 }
 
 TEST_F(CalcCli, DirChoosesWhereTheFilesGo) {

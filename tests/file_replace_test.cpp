@@ -3,15 +3,19 @@
 #include "calc/calc_error.h"
 #include "calc/run/calculation_run.h"
 #include "output/directory_lock.h"
+#include "output/leftovers.h"
 #include "output/text_file.h"
 #include "reference/recording_window.h"
 #include "support/child.h"
 #include "support/error_text.h"
 #include "support/file_faults.h"
+#include "support/single_writes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -35,6 +39,7 @@ using test_support::ErrorTextOf;
 using test_support::RunInChild;
 using test_support::TChildResult;
 using test_support::TTempDir;
+using test_support::WriteTextFile;
 
 const std::vector<std::string> kLines{"; IF: 10.000000", "           retlw      00Fh"};
 const std::string kBytes = "; IF: 10.000000\r\n           retlw      00Fh\r\n";
@@ -175,6 +180,51 @@ TEST(ReplaceFile, AKillInTheMiddleOfAWriteLeavesTheOldBytes) {
     EXPECT_EQ(Names(dir.path()),
               (std::vector<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc"}));
     EXPECT_TRUE(dir.Read("iftable.inc").starts_with("; IF: 10.000000\r\n"));
+}
+
+// The temporary's name is longer than the file's: where that would pass the longest file name
+// or path the system takes, though the file's own fits, it is cut short, and the next run still
+// knows it as a leftover.
+TEST(ReplaceFile, PathsThatFitAreWrittenThoughTheirTemporaryWouldNot) {
+    const TTempDir base;
+    // The longest include file's path, t1234led.inc in `deep`, is as long as a path may be.
+    fs::path deep = base.path();
+    const std::size_t longest = PATH_MAX - 1 - std::string("/t1234led.inc").size();
+    while (deep.string().size() < longest) {
+        const std::size_t room = longest - deep.string().size() - 1;
+        deep /= std::string(std::min<std::size_t>(room, 200), 'd');
+    }
+    ASSERT_EQ(deep.string().size(), longest);
+    fs::create_directories(deep);
+    TRecordingWindow window;
+    EXPECT_EQ(ErrorTextOf([&] { RunCalculation(TCalcRequest{}, window, deep); }), "");
+    EXPECT_EQ(Names(deep), (std::vector<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc"}));
+
+    // A link to a name as long as a name may be; a run killed while writing it leaves its
+    // temporary, which the next run removes.
+    const TTempDir dir;
+    const std::string name(NAME_MAX, 'n');
+    dir.Write(name, "old\r\n");
+    fs::create_symlink(name, dir.path() / "iftable.inc");
+    const TChildResult killed = RunInChild([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{20, 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        TRecordingWindow child;
+        RunCalculation(TCalcRequest{}, child, dir.path());
+        return 0;
+    });
+    EXPECT_EQ(killed.signal, SIGXFSZ);
+    EXPECT_EQ(dir.Read(name), "old\r\n");
+    const std::vector<std::string> left = Names(dir.path());
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_LE(left.front().size(), std::size_t{NAME_MAX});
+    EXPECT_TRUE(IsTemporaryNameOf(left.front(), name)) << left.front();
+
+    EXPECT_EQ(ErrorTextOf([&] { RunCalculation(TCalcRequest{}, window, dir.path()); }), "");
+    EXPECT_EQ(Names(dir.path()),
+              (std::vector<std::string>{"iftable.inc", name, "t1234led.inc", "z4led.inc"}));
+    EXPECT_TRUE(dir.Read(name).starts_with("; IF: 10.000000\r\n"));
 }
 
 TEST(ReplaceFile, AFileSizeLimitIsAnErrorThatKeepsTheOldFile) {

@@ -1,6 +1,7 @@
 #include "calc/calc_error.h"
 #include "output/include_files.h"
 #include "output/text_file.h"
+#include "support/single_writes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,10 @@ namespace cadrimo {
 namespace {
 
 using test_support::TTempDir;
+using test_support::WriteIfTable;
+using test_support::WriteLcdTimingFiles;
+using test_support::WriteLedTimingFiles;
+using test_support::WriteSecondBandFile;
 
 std::string IfTable(const char* shown, const char* b2, const char* b1, const char* b0) {
     const std::string retlw = "           retlw      0";

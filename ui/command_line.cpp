@@ -8,9 +8,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
+#include <system_error>
 
 namespace cadrimo::ui {
 
@@ -31,6 +31,26 @@ void Describe(QCommandLineParser& parser) {
                                         "With no DIR, ask for the folder at the first Calculate."));
     parser.addPositionalArgument("DIR", "Where the include files go (default: the current folder).",
                                  "[DIR]");
+}
+
+// Shown with replacement characters where a name is not UTF-8.
+QString DecodedName(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+// The argument the parser takes as DIR: the first after "--", or else the first that is no
+// option ("-" alone is none); empty when there is none.
+std::filesystem::path DirArgument(const std::vector<std::string>& arguments) {
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
+            return argument;
+        }
+    }
+    return {};
 }
 
 QString VersionText() {
@@ -60,10 +80,15 @@ std::optional<QString> InformationRequested(const QStringList& arguments) {
     return std::nullopt;
 }
 
-TOutputChoice ChooseOutputDir(const QStringList& arguments, const QString& workingDir) {
+TOutputChoice ChooseOutputDir(const std::vector<std::string>& arguments,
+                              const std::filesystem::path& workingDir) {
+    QStringList decoded;
+    for (const std::string& argument : arguments) {
+        decoded << DecodedName(argument);
+    }
     QCommandLineParser parser;
     Describe(parser);
-    if (!parser.parse(arguments)) {
+    if (!parser.parse(decoded)) {
         // "Unknown option 'x'." as a clause like the others.
         QString error = parser.errorText();
         if (error.endsWith('.')) {
@@ -78,19 +103,25 @@ TOutputChoice ChooseOutputDir(const QStringList& arguments, const QString& worki
                 "one folder at most, not " + QString::number(positional.size()) +
                     " (see cadrimo --help)"};
     }
-    if (positional.isEmpty() && parser.isSet(kAskFolderOption)) {
-        return {{}, {}, true};
+    if (positional.isEmpty()) {
+        if (parser.isSet(kAskFolderOption)) {
+            return {{}, {}, true};
+        }
+        return {workingDir, {}};
     }
-    const QString dir = positional.isEmpty() ? workingDir : positional.front();
-    const QFileInfo info(QDir(workingDir), dir);
-    if (!info.exists()) {
-        return {{}, "the folder '" + dir + "' does not exist"};
+    // The bytes as given, not the shown text: a name that is not UTF-8 must not change. Joined
+    // to the working directory but not cleaned, so that "lnk/../x" goes where the system goes.
+    const std::filesystem::path given = DirArgument(arguments);
+    const std::filesystem::path dir = given.is_absolute() ? given : workingDir / given;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(dir, error);
+    if (given.empty() || !std::filesystem::exists(status)) {
+        return {{}, "the folder '" + positional.front() + "' does not exist"};
     }
-    if (!info.isDir()) {
-        return {{}, "'" + dir + "' is not a folder"};
+    if (!std::filesystem::is_directory(status)) {
+        return {{}, "'" + positional.front() + "' is not a folder"};
     }
-    const QString absolute = QDir::cleanPath(info.absoluteFilePath());
-    return {std::filesystem::path(QFile::encodeName(absolute).toStdString()), {}, false};
+    return {dir, {}};
 }
 
 void ReportStartProblem(const QString& problem, TMessagePresenter& presenter, std::FILE* err) {

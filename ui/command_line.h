@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace cadrimo::ui {
 
@@ -16,9 +18,12 @@ class TMessagePresenter;
 // Arguments the window toolkit takes for itself (-platform offscreen) are passed over.
 std::optional<QString> InformationRequested(const QStringList& arguments);
 
-// Where the include files go: DIR made absolute against `workingDir`, or `workingDir` itself
-// when there is no DIR; or, in `problem`, why the window must not start (a DIR that is missing
-// or no directory, an unknown option, a second DIR), as a clause: "the folder 'x' does not exist".
+// Where the include files go: DIR joined to `workingDir` where it is relative, without cleaning
+// it (the system resolves "lnk/../x" as any program would), or `workingDir` itself when there
+// is no DIR; or, in `problem`, why the window must not start (a DIR that is missing or no
+// directory, an unknown option, a second DIR), as a clause: "the folder 'x' does not exist".
+// `arguments` are the bytes the program was given (its name first, the toolkit's own options
+// taken out), so that a folder name that is not UTF-8 is taken as it stands.
 // With --ask-folder and no DIR, `ask` instead: the window asks for the folder at the first
 // Calculate.
 struct TOutputChoice {
@@ -26,7 +31,8 @@ struct TOutputChoice {
     QString problem;
     bool ask = false;
 };
-TOutputChoice ChooseOutputDir(const QStringList& arguments, const QString& workingDir);
+TOutputChoice ChooseOutputDir(const std::vector<std::string>& arguments,
+                              const std::filesystem::path& workingDir);
 
 // A start that cannot go on: "cadrimo: <problem>" on `err` (standard error, for a terminal), and
 // the problem as a sentence in an error box, for a start from the desktop, which has no terminal.

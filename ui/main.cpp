@@ -7,13 +7,14 @@
 #include "ui/message_presenter.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -53,7 +54,11 @@ int main(int argc, char** argv) {
     FollowDesktopLanguage(app);
 
     TMessageBoxPresenter presenter;
-    const TOutputChoice output = ChooseOutputDir(QApplication::arguments(), QDir::currentPath());
+    // The toolkit has taken its own options out of argv; the rest is read as the bytes it is.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    std::error_code noWorkingDir;
+    const TOutputChoice output =
+        ChooseOutputDir(arguments, std::filesystem::current_path(noWorkingDir));
     if (!output.problem.isEmpty()) {
         ReportStartProblem(output.problem, presenter, stderr);
         return EXIT_FAILURE;

@@ -3,8 +3,10 @@
 #include "calc/calc_error.h"
 #include "calc/project_table.h"
 #include "calc/run/calculation_run.h"
+#include "output/include_folder.h"
 #include "ui/accessibility.h"
 #include "ui/control_binding.h"
+#include "ui/folder_wait.h"
 #include "ui/message_presenter.h"
 #include "ui/table/control_table.h"
 #include "ui/window_font.h"
@@ -302,6 +304,8 @@ void Tform1::btnCalculateClick() {
             presenter_.ShowError(this, ErrorText(error), Informative(&error));
         } catch (const std::exception& error) {
             presenter_.ShowError(this, QString::fromUtf8(error.what()), Informative());
+        } catch (const TWindowClosed&) {
+            return; // the program ends, nothing more written
         }
     }
     if (closeRequested_) {
@@ -317,7 +321,9 @@ QString Tform1::Informative(const TCalcError* error) const {
         lines << written;
     }
     if (error != nullptr && !error->File().empty()) {
-        lines << NotWrittenText(error->File(), workingDir);
+        // The folder a run gave up waiting for, or the file an error is about.
+        lines << (error->Text() == kFolderBusy ? NotWrittenFolderText(error->File(), workingDir)
+                                               : NotWrittenText(error->File(), workingDir));
     }
     return lines.join('\n');
 }
@@ -331,6 +337,12 @@ void Tform1::btnCloseClick() {
 }
 
 void Tform1::closeEvent(QCloseEvent* event) {
+    // While the run waits for its folder nothing is half written: the program ends now.
+    if (EndWaitOnClose()) {
+        event->accept();
+        QCoreApplication::quit();
+        return;
+    }
     // Leaving now would pull the window from under the run: it ends when the run is over.
     if (running_) {
         closeRequested_ = true;

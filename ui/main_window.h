@@ -11,6 +11,7 @@
 #include <vector>
 
 class QComboBox;
+class QEventLoop;
 class QFrame;
 class QLineEdit;
 class QLocale;
@@ -52,6 +53,8 @@ public:
     void RefreshWindow() override;
     void ShowNotice(const std::string& text) override;
     void FileWritten(const std::filesystem::path& path) override;
+    // Waits without blocking the window (ui/folder_wait.cpp).
+    bool WaitForFolder(const std::filesystem::path& folder, TFolderLockAttempt& lock) override;
 
     // Started with no folder (--ask-folder): the first Calculate asks where the files go.
     void AskForFolderFirst();
@@ -78,6 +81,8 @@ private:
     // The informative text of a box: where this run's files went, and the file an error is
     // about.
     QString Informative(const TCalcError* error = nullptr) const;
+    // A Close while the run waits for its folder: ends the wait and tells the run to give up.
+    bool EndWaitOnClose();
 
     TMessagePresenter& presenter_;
     // Where the runs write, given at start or chosen since.
@@ -87,6 +92,9 @@ private:
     // A run is in progress: a second Calculate is dropped and a Close waits for its end.
     bool running_ = false;
     bool closeRequested_ = false;
+    // The loop of a wait for the folder in progress, and whether a Close ended it.
+    QEventLoop* waitLoop_ = nullptr;
+    bool windowClosedWhileWaiting_ = false;
 
     QFrame* Panel1 = nullptr;
     QComboBox* cmbSelect = nullptr;

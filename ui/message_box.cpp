@@ -76,9 +76,11 @@ TMessageBox::TMessageBox(TKind kind, const QString& text, const QString& informa
                          QWidget* parent)
     : QDialog(parent), kind_(kind) {
     InstallAccessibleRoles();
-    setObjectName(kind == TKind::Notice ? "noticeBox" : "errorBox");
-    setWindowTitle(QString::fromLatin1(kind == TKind::Notice ? kBoxCaption : kErrorBoxCaption));
-    setWindowModality(Qt::ApplicationModal);
+    setObjectName(kind == TKind::Notice  ? "noticeBox"
+                  : kind == TKind::Error ? "errorBox"
+                                         : "waitBox");
+    setWindowTitle(QString::fromLatin1(kind == TKind::Error ? kErrorBoxCaption : kBoxCaption));
+    setWindowModality(kind == TKind::Waiting ? Qt::NonModal : Qt::ApplicationModal);
 
     const QSize screen = AvailableScreenSize(parent);
     const int widest = std::min(kWidestText, screen.width() / 2);
@@ -103,14 +105,20 @@ TMessageBox::TMessageBox(TKind kind, const QString& text, const QString& informa
     }
     body->addLayout(texts);
 
-    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    const bool waiting = kind == TKind::Waiting;
+    const QDialogButtonBox::StandardButton only =
+        waiting ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok;
+    buttons_ = new QDialogButtonBox(only, this);
     buttons_->setObjectName("boxButtons");
-    buttons_->button(QDialogButtonBox::Ok)->setObjectName("btnOk");
-    // OK in every language, as the boxes' texts are.
-    buttons_->button(QDialogButtonBox::Ok)->setText("OK");
-    buttons_->button(QDialogButtonBox::Ok)->setDefault(true);
-    buttons_->button(QDialogButtonBox::Ok)->setFocus();
+    buttons_->button(only)->setObjectName(waiting ? "btnCancel" : "btnOk");
+    // OK in every language, as the boxes' texts are; Cancel in the desktop's.
+    if (!waiting) {
+        buttons_->button(only)->setText("OK");
+    }
+    buttons_->button(only)->setDefault(true);
+    buttons_->button(only)->setFocus();
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body);

@@ -9,15 +9,17 @@ class QTextEdit;
 namespace cadrimo::ui {
 
 // The window's modal box: a text, an informative text below it (none when empty) and one OK
-// button. QMessageBox wraps only between words and cuts off a word wider than the screen allows
-// (a long quote of a field); this box wraps such a word anywhere, and a text taller than half the
-// screen scrolls. The texts are plain and shown exactly as given. Ctrl+C copies them; screen
-// readers hear the box as an alert with its texts, an error box by its caption.
+// The window's modal box: a text, an informative text below it (none when empty) and one OK
+// button; or, for a wait, a box that leaves the window usable, with a Cancel button instead.
+// QMessageBox wraps only between words and cuts off a word wider than the screen allows (a long
+// quote of a field); this box wraps such a word anywhere, and a text taller than half the screen
+// scrolls. The texts are plain and shown exactly as given. Ctrl+C copies them; screen readers
+// hear the box as an alert with its texts, an error box by its caption.
 class TMessageBox final : public QDialog {
     Q_OBJECT
 
 public:
-    enum class TKind { Notice, Error };
+    enum class TKind { Notice, Error, Waiting };
 
     TMessageBox(TKind kind, const QString& text, const QString& informativeText,
                 QWidget* parent = nullptr);

@@ -16,6 +16,18 @@ std::unique_ptr<TMessageBox> MakeErrorBox(QWidget* parent, const QString& text,
     return std::make_unique<TMessageBox>(TMessageBox::TKind::Error, text, informative, parent);
 }
 
+std::unique_ptr<TMessageBox> MakeWaitBox(QWidget* parent, const QString& text,
+                                         const QString& informative) {
+    return std::make_unique<TMessageBox>(TMessageBox::TKind::Waiting, text, informative, parent);
+}
+
+std::unique_ptr<TMessageBox> TMessagePresenter::OpenWaitBox(QWidget* parent, const QString& text,
+                                                            const QString& informative) {
+    std::unique_ptr<TMessageBox> box = MakeWaitBox(parent, text, informative);
+    box->show();
+    return box;
+}
+
 namespace {
 
 void ShowModal(TMessageBox& box, QWidget* parent) {

@@ -27,6 +27,10 @@ public:
     // The folder dialog, opened at `start`: the folder chosen, or nothing on Cancel.
     virtual std::optional<std::filesystem::path>
     ChooseFolder(QWidget* parent, const std::filesystem::path& start) = 0;
+    // A box that says the run waits, shown without blocking or taking the window from the
+    // user; its Cancel (or Escape) rejects it. The caller closes it once the wait is over.
+    virtual std::unique_ptr<TMessageBox> OpenWaitBox(QWidget* parent, const QString& text,
+                                                     const QString& informative);
 };
 
 // The boxes as the user sees them.
@@ -34,6 +38,8 @@ std::unique_ptr<TMessageBox> MakeNoticeBox(QWidget* parent, const QString& text,
                                            const QString& informative = {});
 std::unique_ptr<TMessageBox> MakeErrorBox(QWidget* parent, const QString& text,
                                           const QString& informative = {});
+std::unique_ptr<TMessageBox> MakeWaitBox(QWidget* parent, const QString& text,
+                                         const QString& informative = {});
 
 // Shows the boxes above modally.
 class TMessageBoxPresenter final : public TMessagePresenter {

@@ -1,6 +1,5 @@
 #include "ui/written_files.h"
 
-#include <QDir>
 #include <QFile>
 #include <QStringList>
 
@@ -15,10 +14,16 @@ QString Decoded(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
+// Not cleaned: "lnk/.." is where the system went, which need not be where the text says.
+QString Absolute(const std::filesystem::path& folder, const QString& workingDir) {
+    if (folder.is_absolute()) {
+        return Decoded(folder);
+    }
+    return folder.empty() || folder == "." ? workingDir : workingDir + "/" + Decoded(folder);
+}
+
 QString FolderOf(const std::filesystem::path& file, const QString& workingDir) {
-    const std::filesystem::path folder = file.parent_path();
-    return QDir::cleanPath(
-        QDir(workingDir).absoluteFilePath(folder.empty() ? "." : Decoded(folder)));
+    return Absolute(file.parent_path(), workingDir);
 }
 
 } // namespace
@@ -40,6 +45,14 @@ QString WrittenFilesText(const std::vector<std::filesystem::path>& files,
         lines << "Written to " + folder + ": " + names.join(", ");
     }
     return lines.join('\n');
+}
+
+QString FolderText(const std::filesystem::path& folder, const QString& workingDir) {
+    return Absolute(folder, workingDir);
+}
+
+QString NotWrittenFolderText(const std::filesystem::path& folder, const QString& workingDir) {
+    return "Not written to " + FolderText(folder, workingDir);
 }
 
 QString NotWrittenText(const std::filesystem::path& file, const QString& workingDir) {

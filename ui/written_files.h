@@ -16,4 +16,11 @@ QString WrittenFilesText(const std::vector<std::filesystem::path>& files,
 // The same for the file an error is about: "Not written to /srv/firmware/counter: z4led.inc".
 QString NotWrittenText(const std::filesystem::path& file, const QString& workingDir);
 
+// A run's folder as the boxes show it: made absolute against `workingDir` as the system
+// resolves it, without lexical cleaning.
+QString FolderText(const std::filesystem::path& folder, const QString& workingDir);
+
+// The same for a folder a run could not write into at all: "Not written to /srv/counter".
+QString NotWrittenFolderText(const std::filesystem::path& folder, const QString& workingDir);
+
 } // namespace cadrimo::ui

@@ -67,7 +67,10 @@ public:
          TFolderMode mode)
         : window_(window), locking_(locking),
           folder_(
-              dir, [this](const TFileReport& report) { Reported(report); }, mode) {}
+              dir, [this](const TFileReport& report) { Reported(report); }, mode,
+              [this](const std::filesystem::path& folder, TFolderLockAttempt& lock) {
+                  return window_.WaitForFolder(folder, lock);
+              }) {}
 
     TWindowOperations& Window() { return window_; }
     TIncludeFolder& Folder() { return folder_; }

@@ -28,6 +28,16 @@ public:
     virtual void FileWritten(const std::filesystem::path& path) { static_cast<void>(path); }
     // Likewise for every include file the run made, whether written, compared or recorded.
     virtual void FileReported(const TFileReport& report) { static_cast<void>(report); }
+
+    // Another run holds `folder` (the run's folder as it was given, "." for the working
+    // directory): returns true once `lock` is taken, false to give the run up, which then ends
+    // with the error "another run is writing into this folder". By default it waits for as long
+    // as it takes.
+    virtual bool WaitForFolder(const std::filesystem::path& folder, TFolderLockAttempt& lock) {
+        static_cast<void>(folder);
+        lock.LockWaiting();
+        return true;
+    }
 };
 
 } // namespace cadrimo

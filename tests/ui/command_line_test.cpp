@@ -9,6 +9,11 @@
 #include <QTest>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using cadrimo::ui::ChooseOutputDir;
 using cadrimo::ui::InformationRequested;
@@ -20,18 +25,32 @@ private:
     QTemporaryDir root_;
 
     QString Root() const { return root_.path(); }
-    std::filesystem::path RootPath(const QString& below = {}) const {
-        return QFile::encodeName(QDir::cleanPath(root_.path() + "/" + below)).toStdString();
+    QByteArray RootBytes() const { return QFile::encodeName(root_.path()); }
+    // `a` and `b` lead to one folder, as the system finds them.
+    static bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+        struct stat first {};
+        struct stat second {};
+        return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+               first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     }
 
 private slots:
     void initTestCase() {
         QVERIFY(root_.isValid());
-        QVERIFY(QDir(Root()).mkpath("firmware/counter"));
-        QVERIFY(QDir(Root()).mkpath(QString::fromUtf8("Z\xC3\xA4hler mit Leerzeichen")));
+        for (const QByteArray& folder :
+             {QByteArray("firmware/counter"), QByteArray("firmware/x"), QByteArray("x"),
+              QByteArray("-neg"), QByteArray("Z\xC3\xA4hler mit Leerzeichen"),
+              QByteArray("Z\xE4hler latin-1")}) {
+            QVERIFY(
+                std::filesystem::create_directories((RootBytes() + "/" + folder).toStdString()));
+        }
+        QVERIFY(::symlink("firmware/counter", (RootBytes() + "/lnk").constData()) == 0);
         QFile file(Root() + "/notes.txt");
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
+
+    // Qt cannot name what is not UTF-8, so QTemporaryDir would leave it behind.
+    void cleanupTestCase() { std::filesystem::remove_all(RootBytes().toStdString()); }
 
     void helpAndVersion() {
         const auto help = InformationRequested({"cadrimo", "--help"});
@@ -51,54 +70,87 @@ private slots:
     }
 
     void outputDir_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("dir");     // below the root; with the problem empty
-        QTest::addColumn<QString>("problem"); // %1 for the root
-        QTest::newRow("none: the working directory") << QStringList{} << ""
-                                                     << "";
-        QTest::newRow("absolute") << QStringList{"%1/firmware/counter"} << "firmware/counter"
-                                  << "";
+        QTest::addColumn<QByteArrayList>("arguments"); // %1 for the root
+        QTest::addColumn<QByteArray>("dir");           // as it is joined to the root
+        QTest::addColumn<QByteArray>("folder");        // the folder it is, below the root
+        QTest::addColumn<QString>("problem");          // %1 for the root
+        QTest::newRow("none: the working directory")
+            << QByteArrayList{} << QByteArray() << QByteArray() << "";
+        QTest::newRow("absolute") << QByteArrayList{"%1/firmware/counter"}
+                                  << QByteArray("%1/firmware/counter")
+                                  << QByteArray("firmware/counter") << "";
         QTest::newRow("relative, with a trailing slash")
-            << QStringList{"firmware/counter/"} << "firmware/counter"
-            << "";
-        QTest::newRow("dot dot") << QStringList{"firmware/counter/.."} << "firmware"
+            << QByteArrayList{"firmware/counter/"} << QByteArray("%1/firmware/counter/")
+            << QByteArray("firmware/counter") << "";
+        QTest::newRow("dot dot") << QByteArrayList{"firmware/counter/.."}
+                                 << QByteArray("%1/firmware/counter/..") << QByteArray("firmware")
                                  << "";
-        QTest::newRow("blanks and umlaut")
-            << QStringList{QString::fromUtf8("Z\xC3\xA4hler mit Leerzeichen")}
-            << QString::fromUtf8("Z\xC3\xA4hler mit Leerzeichen") << "";
-        QTest::newRow("missing") << QStringList{"%1/firmware/timer"} << ""
-                                 << "the folder '%1/firmware/timer' does not exist";
-        QTest::newRow("a file") << QStringList{"notes.txt"} << ""
+        // Lexical cleaning would give %1/x, which exists too.
+        QTest::newRow("dot dot after a link")
+            << QByteArrayList{"lnk/../x"} << QByteArray("%1/lnk/../x") << QByteArray("firmware/x")
+            << "";
+        QTest::newRow("after --") << QByteArrayList{"--", "-neg"} << QByteArray("%1/-neg")
+                                  << QByteArray("-neg") << "";
+        QTest::newRow("blanks and umlaut") << QByteArrayList{"Z\xC3\xA4hler mit Leerzeichen"}
+                                           << QByteArray("%1/Z\xC3\xA4hler mit Leerzeichen")
+                                           << QByteArray("Z\xC3\xA4hler mit Leerzeichen") << "";
+        QTest::newRow("not UTF-8")
+            << QByteArrayList{"Z\xE4hler latin-1"} << QByteArray("%1/Z\xE4hler latin-1")
+            << QByteArray("Z\xE4hler latin-1") << "";
+        QTest::newRow("missing") << QByteArrayList{"%1/firmware/timer"} << QByteArray()
+                                 << QByteArray() << "the folder '%1/firmware/timer' does not exist";
+        QTest::newRow("missing, not UTF-8")
+            << QByteArrayList{"Z\xE4hler"} << QByteArray() << QByteArray()
+            << QString::fromUtf8("the folder 'Z\xEF\xBF\xBDhler' does not exist");
+        // Lexically %1/-neg, which exists.
+        QTest::newRow("missing past a link")
+            << QByteArrayList{"lnk/../-neg"} << QByteArray() << QByteArray()
+            << "the folder 'lnk/../-neg' does not exist";
+        QTest::newRow("a file") << QByteArrayList{"notes.txt"} << QByteArray() << QByteArray()
                                 << "'notes.txt' is not a folder";
-        QTest::newRow("two folders") << QStringList{"firmware", "firmware/counter"} << ""
-                                     << "one folder at most, not 2 (see cadrimo --help)";
-        QTest::newRow("unknown option") << QStringList{"--output", "firmware"} << ""
-                                        << "unknown option 'output' (see cadrimo --help)";
+        QTest::newRow("two folders")
+            << QByteArrayList{"firmware", "firmware/counter"} << QByteArray() << QByteArray()
+            << "one folder at most, not 2 (see cadrimo --help)";
+        QTest::newRow("unknown option")
+            << QByteArrayList{"--output", "firmware"} << QByteArray() << QByteArray()
+            << "unknown option 'output' (see cadrimo --help)";
     }
     void outputDir() {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, dir);
+        QFETCH(QByteArrayList, arguments);
+        QFETCH(QByteArray, dir);
+        QFETCH(QByteArray, folder);
         QFETCH(QString, problem);
-        QStringList line{"cadrimo"};
-        for (const QString& argument : arguments) {
-            line << QString(argument).replace("%1", Root());
+        std::vector<std::string> line{"cadrimo"};
+        for (const QByteArray& argument : arguments) {
+            line.push_back(QByteArray(argument).replace("%1", RootBytes()).toStdString());
         }
-        const cadrimo::ui::TOutputChoice choice = ChooseOutputDir(line, Root());
+        const std::filesystem::path root = RootBytes().toStdString();
+        const cadrimo::ui::TOutputChoice choice = ChooseOutputDir(line, root);
         QCOMPARE(choice.problem, QString(problem).replace("%1", Root()));
-        QCOMPARE(choice.dir, problem.isEmpty() ? RootPath(dir) : std::filesystem::path());
+        if (!problem.isEmpty()) {
+            QCOMPARE(choice.dir, std::filesystem::path());
+            return;
+        }
+        const std::filesystem::path expected =
+            dir.isEmpty()
+                ? root
+                : std::filesystem::path(QByteArray(dir).replace("%1", RootBytes()).toStdString());
+        QCOMPARE(choice.dir, expected);
+        QVERIFY(SameFolder(choice.dir, folder.isEmpty() ? root : root / folder.toStdString()));
         QVERIFY(!choice.ask);
     }
 
     // The desktop's start: asked at the first Calculate unless a folder came with it.
     void askFolder() {
-        const auto none = ChooseOutputDir({"cadrimo", "--ask-folder"}, Root());
+        const std::filesystem::path root = RootBytes().toStdString();
+        const auto none = ChooseOutputDir({"cadrimo", "--ask-folder"}, root);
         QVERIFY(none.ask);
         QCOMPARE(none.dir, std::filesystem::path());
         QCOMPARE(none.problem, QString());
-        const auto given = ChooseOutputDir({"cadrimo", "--ask-folder", "firmware"}, Root());
+        const auto given = ChooseOutputDir({"cadrimo", "--ask-folder", "firmware"}, root);
         QVERIFY(!given.ask);
-        QCOMPARE(given.dir, RootPath("firmware"));
-        const auto missing = ChooseOutputDir({"cadrimo", "--ask-folder", "timer"}, Root());
+        QVERIFY(SameFolder(given.dir, root / "firmware"));
+        const auto missing = ChooseOutputDir({"cadrimo", "--ask-folder", "timer"}, root);
         QVERIFY(!missing.ask);
         QCOMPARE(missing.problem, QString("the folder 'timer' does not exist"));
     }

@@ -1,7 +1,22 @@
 #include "window_fixture.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QtGlobal>
+
+bool ApplicationEndsAfter(const std::function<void()>& start) {
+    bool stopped = false;
+    QTimer::singleShot(0, start);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&] {
+        stopped = true;
+        QCoreApplication::exit(1);
+    });
+    limit.start(20000);
+    return QApplication::exec() == 0 && !stopped;
+}
 
 void TWindowFixture::OpenWindow(const std::filesystem::path& outputDir) {
     if (!presenter_) {

@@ -8,7 +8,12 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+
+// Runs the application's event loop, starting with `start`, until the application quits.
+// False when it had to be stopped after a while instead.
+bool ApplicationEndsAfter(const std::function<void()>& start);
 
 // The set-up the window's tests share: a fresh window with its presenter for each test, shown
 // and active, and its controls found as a user finds them, by their names. A control that is

@@ -36,21 +36,6 @@ using cadrimo::kLcdN;
 using cadrimo::kLedN;
 constexpr int kVhfUhf64 = 2; // the table's row of that label
 
-// Runs the application's event loop, starting with `start`, until the application quits.
-// False when it had to be stopped after a while instead.
-bool ApplicationEndsAfter(const std::function<void()>& start) {
-    bool stopped = false;
-    QTimer::singleShot(0, start);
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, [&] {
-        stopped = true;
-        QCoreApplication::exit(1);
-    });
-    limit.start(20000);
-    return QApplication::exec() == 0 && !stopped;
-}
-
 // "2.5" written with the user's decimal separator, which passes the predivider check.
 QString LocaleFraction() {
     return QString("2") + QLocale::system().decimalPoint() + "5";

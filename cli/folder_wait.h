@@ -1,0 +1,23 @@
+#pragma once
+
+#include "output/directory_lock.h"
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+namespace cadrimo {
+
+// Waits on a terminal for a folder another run holds: after kQuietWait it says so once on
+// `err` ("cadrimo-calc: waiting for another run into DIR to finish"), and gives up after
+// `limit` seconds (none: waits for as long as it takes; 0: gives up at once, quietly). True
+// once the lock is taken.
+bool WaitAtTerminal(const std::filesystem::path& folder, TFolderLockAttempt& lock,
+                    std::optional<double> limit, std::ostream& err);
+
+// The seconds `text` gives, a decimal number not below 0 with a point or a comma as its
+// separator, whatever the locale; none when it is no such number.
+std::optional<double> ParseSeconds(std::string_view text);
+
+} // namespace cadrimo

@@ -1,0 +1,43 @@
+#include "support/other_user.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace cadrimo::test_support {
+
+std::string WhyNoOtherUsers() {
+    return ::geteuid() == 0 ? "" : "acting as another user needs root";
+}
+
+TUser Nobody(std::vector<gid_t> groups) {
+    const passwd* entry = ::getpwnam("nobody");
+    const uid_t uid = entry != nullptr ? entry->pw_uid : 65534;
+    const gid_t gid = entry != nullptr ? entry->pw_gid : 65534;
+    groups.insert(groups.begin(), gid);
+    return {uid, gid, groups};
+}
+
+std::optional<TUser> SystemUser() {
+    const passwd* entry = ::getpwnam("daemon");
+    if (entry == nullptr || entry->pw_uid == 0) {
+        return std::nullopt;
+    }
+    return TUser{entry->pw_uid, entry->pw_gid, {entry->pw_gid}};
+}
+
+TChildResult RunAs(const TUser& user, const std::function<int()>& body,
+                   std::chrono::milliseconds timeout) {
+    return RunInChild(
+        [&] {
+            if (::setgroups(user.groups.size(), user.groups.data()) != 0 ||
+                ::setresgid(user.gid, user.gid, user.gid) != 0 ||
+                ::setresuid(user.uid, user.uid, user.uid) != 0) {
+                return 124;
+            }
+            return body();
+        },
+        timeout);
+}
+
+} // namespace cadrimo::test_support

@@ -1,0 +1,63 @@
+// The window's wait for a folder another run holds: the event loop goes on, a box says so after
+// a moment and offers Cancel, and a Close ends the program at once.
+#include "ui/folder_wait.h"
+
+#include "ui/main_window.h"
+#include "ui/message_box.h"
+#include "ui/message_presenter.h"
+#include "ui/written_files.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <memory>
+
+namespace cadrimo::ui {
+
+namespace {
+
+constexpr int kPollMs = 20;
+
+} // namespace
+
+bool Tform1::WaitForFolder(const std::filesystem::path& folder, TFolderLockAttempt& lock) {
+    QEventLoop loop;
+    bool locked = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (lock.TryLock()) {
+            locked = true;
+            loop.quit();
+        }
+    });
+    std::unique_ptr<TMessageBox> box;
+    QTimer::singleShot(kQuietWait, &loop, [&] {
+        box = presenter_.OpenWaitBox(this,
+                                     "Waiting for another run to finish writing into this folder.",
+                                     "Folder: " + FolderText(folder, QDir::currentPath()));
+        connect(box.get(), &QDialog::rejected, &loop, &QEventLoop::quit);
+    });
+    waitLoop_ = &loop;
+    windowClosedWhileWaiting_ = false;
+    poll.start(kPollMs);
+    loop.exec();
+    waitLoop_ = nullptr;
+    box.reset();
+    if (windowClosedWhileWaiting_) {
+        throw TWindowClosed();
+    }
+    return locked;
+}
+
+bool Tform1::EndWaitOnClose() {
+    if (waitLoop_ == nullptr) {
+        return false;
+    }
+    windowClosedWhileWaiting_ = true;
+    waitLoop_->quit();
+    return true;
+}
+
+} // namespace cadrimo::ui
