@@ -83,31 +83,37 @@ private slots:
     // Screen readers hear a box as an alert: its caption, which names an error, then what it
     // shows. Ctrl+C copies the same, exactly as shown, and leaves the box open.
     void boxIsReadAndCopiedAsShown_data() {
-        QTest::addColumn<bool>("error");
+        using TKind = cadrimo::ui::TMessageBox::TKind;
+        QTest::addColumn<TKind>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("informative");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("shown");
         const QString ratio = RatioNotice("10");
-        QTest::newRow("notice") << false << ratio << QString() << "Cadrimo" << ratio;
+        QTest::newRow("notice") << TKind::Notice << ratio << QString() << "Cadrimo" << ratio;
         QTest::newRow("notice with files")
-            << false << ratio << "Written to /srv/fw: iftable.inc"
+            << TKind::Notice << ratio << "Written to /srv/fw: iftable.inc"
             << "Cadrimo" << ratio + "\nWritten to /srv/fw: iftable.inc";
+        QTest::newRow("waiting")
+            << TKind::Waiting << "Waiting for another run to finish writing into this folder."
+            << "Folder: /srv/fw"
+            << "Cadrimo"
+            << "Waiting for another run to finish writing into this folder.\nFolder: /srv/fw";
         QTest::newRow("error")
-            << true << "Integer overflow"
+            << TKind::Error << "Integer overflow"
             << "Written to /srv/fw: iftable.inc\nNot written to /srv/fw: z4led.inc"
             << "Cadrimo error"
             << "Integer overflow\nWritten to /srv/fw: iftable.inc\n"
                "Not written to /srv/fw: z4led.inc";
     }
     void boxIsReadAndCopiedAsShown() {
-        QFETCH(bool, error);
+        using TKind = cadrimo::ui::TMessageBox::TKind;
+        QFETCH(TKind, kind);
         QFETCH(QString, text);
         QFETCH(QString, informative);
         QFETCH(QString, caption);
         QFETCH(QString, shown);
-        const auto box = error ? cadrimo::ui::MakeErrorBox(nullptr, text, informative)
-                               : cadrimo::ui::MakeNoticeBox(nullptr, text, informative);
+        const auto box = std::make_unique<cadrimo::ui::TMessageBox>(kind, text, informative);
         QCOMPARE(box->windowTitle(), caption);
         QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box.get());
         QCOMPARE(read->role(), QAccessible::AlertMessage);
@@ -117,7 +123,8 @@ private slots:
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
         box->activateWindow();
-        QTRY_COMPARE(QApplication::focusWidget(), box->findChild<QWidget*>("btnOk"));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     box->findChild<QWidget*>(kind == TKind::Waiting ? "btnCancel" : "btnOk"));
         QGuiApplication::clipboard()->clear();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), shown);
