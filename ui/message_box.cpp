@@ -77,7 +77,7 @@ TMessageBox::TMessageBox(TKind kind, const QString& text, const QString& informa
     : QDialog(parent), kind_(kind) {
     InstallAccessibleRoles();
     setObjectName(kind == TKind::Notice ? "noticeBox" : "errorBox");
-    setWindowTitle(QString::fromLatin1(kind == TKind::Notice ? kBoxCaption : kErrorBoxCaption));
+    setWindowTitle(QString::fromLatin1(kind == TKind::Error ? kErrorBoxCaption : kBoxCaption));
     setWindowModality(Qt::ApplicationModal);
 
     const QSize screen = AvailableScreenSize(parent);
