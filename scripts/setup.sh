@@ -11,7 +11,7 @@ CADRIMO_PACKAGES=(
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
     gputils locales desktop-file-utils librsvg2-bin bash-completion libfast-float-dev
     qt6-translations-l10n
-    xvfb xauth dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+    xvfb dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 # Packages for building the Debian package (dpkg-shlibdeps) and for its test.
 CADRIMO_PACKAGE_PACKAGES=(dpkg-dev)
