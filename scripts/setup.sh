@@ -12,7 +12,7 @@ CADRIMO_PACKAGES=(
     gputils locales desktop-file-utils librsvg2-bin bash-completion libfast-float-dev
     clang-format-14
     qt6-translations-l10n
-    xvfb xauth dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+    xvfb dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 # Packages for building the Debian package (dpkg-shlibdeps) and for its test.
 CADRIMO_PACKAGE_PACKAGES=(dpkg-dev)

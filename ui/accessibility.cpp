@@ -8,6 +8,7 @@
 #include <QAccessibleWidget>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <stdexcept>
 #include <string>
@@ -92,6 +93,12 @@ void DescribeControls(const TBuiltControls& built, const QWidget& panel) {
         if (help.accessKey != '\0') {
             label->setText(WithAccessKey(label->text(), help.accessKey));
         }
+    }
+    // A field's caret counts as moved the first time the field gets the focus, and Qt reports
+    // that move before the focus: Orca takes it for the focus change and says nothing. Settled
+    // here, a caret is reported only when it really moves.
+    for (QLineEdit* field : panel.findChildren<QLineEdit*>()) {
+        field->setCursorPosition(field->cursorPosition());
     }
 }
 

@@ -21,7 +21,8 @@ QString WithAccessKey(const QString& text, char key);
 // Names, explains and links the built controls as the control table's help rows say: each
 // input and button gets its accessible name, and its explanation as accessible description and
 // tooltip; a label named by a row becomes the control's buddy and underlines its access key.
-// `panel` holds the labeled edits' own labels.
+// `panel` holds the labeled edits' own labels; its fields' carets are settled, so that screen
+// readers hear the focus come to a field, not its caret move.
 void DescribeControls(const TBuiltControls& built, const QWidget& panel);
 
 } // namespace cadrimo::ui

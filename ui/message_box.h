@@ -9,12 +9,12 @@ class QTextEdit;
 namespace cadrimo::ui {
 
 // The window's modal box: a text, an informative text below it (none when empty) and one OK
-// The window's modal box: a text, an informative text below it (none when empty) and one OK
 // button; or, for a wait, a box that leaves the window usable, with a Cancel button instead.
 // QMessageBox wraps only between words and cuts off a word wider than the screen allows (a long
 // quote of a field); this box wraps such a word anywhere, and a text taller than half the screen
-// scrolls. The texts are plain and shown exactly as given. Ctrl+C copies them; screen readers
-// hear the box as an alert with its texts, an error box by its caption.
+// scrolls. The texts are plain and shown exactly as given. Ctrl+C copies them. Screen readers
+// hear every box, whatever its kind, as an alert with its texts (see InstallAccessibleRoles);
+// only an error box is captioned as one.
 class TMessageBox final : public QDialog {
     Q_OBJECT
 

@@ -10,6 +10,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 SKIPPED = 77
 
@@ -76,8 +77,16 @@ def press(button):
     action.doAction(names.index("Press"))
 
 
+def is_alert(node):
+    # A box that has just closed may still be listed, but can no longer be read: it is gone.
+    try:
+        return node is not None and node.getRole() == pyatspi.ROLE_ALERT
+    except GLib.GError:
+        return False
+
+
 def open_alert(app):
-    alerts = [node for node in app if node is not None and node.getRole() == pyatspi.ROLE_ALERT]
+    alerts = [node for node in app if is_alert(node)]
     return alerts[0] if alerts else None
 
 

@@ -6,13 +6,43 @@ skip() {
     echo "SKIPPED: $*"
     exit 77
 }
-command -v xvfb-run >/dev/null || skip "xvfb-run (xvfb) is not installed"
+command -v Xvfb >/dev/null || skip "Xvfb (xvfb) is not installed"
 command -v dbus-run-session >/dev/null || skip "dbus-run-session (dbus) is not installed"
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "the AT-SPI bus (at-spi2-core) is not installed"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+xvfb=""
+finish() {
+    # The server is waited for: one that is still going away may remove the socket of the
+    # next server given its display number.
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap finish EXIT
 mkdir -m 700 "$work/runtime" "$work/folder"
-XDG_RUNTIME_DIR="$work/runtime" xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
+
+# Xvfb takes a free display number itself and writes it once it accepts clients, which no
+# choice made before its start can race with.
+: >"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 200); do
+    grep -q '^[0-9][0-9]*$' "$work/display" && break
+    if ! kill -0 "$xvfb" 2>/dev/null; then
+        cat "$work/xvfb.log" >&2
+        echo "Xvfb did not start" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+grep -q '^[0-9][0-9]*$' "$work/display" || {
+    echo "Xvfb gave no display within 20 s" >&2
+    exit 1
+}
+
+DISPLAY=":$(head -n 1 "$work/display")" XDG_RUNTIME_DIR="$work/runtime" \
     dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/atspi_test.py" "$(realpath "$1")" "$work/folder"

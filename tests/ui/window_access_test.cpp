@@ -94,6 +94,22 @@ private slots:
         }
     }
 
+    // Tab reports the focus, not a move of the caret: a field whose caret moves as it gets the
+    // focus tells screen readers so before the focus itself, and Orca, taking the caret move for
+    // the focus change, then says nothing (as it did for the empty results on the first round).
+    void tabMovesNoCaret() {
+        QStringList moved;
+        for (QLineEdit* field : window_->findChildren<QLineEdit*>()) {
+            connect(field, &QLineEdit::cursorPositionChanged, this,
+                    [&moved, field] { moved << field->objectName(); });
+        }
+        for (int stop = 0; stop < 15; ++stop) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("ledtT2"));
+        QCOMPARE(moved, QStringList());
+    }
+
     // Alt and the underlined letter of a label go to its field, wherever the focus is.
     void accessKeysReachTheirFields_data() {
         QTest::addColumn<char>("key");
