@@ -2,7 +2,8 @@
 # The window's start against a bare Qt window with one label: both are started in turn on a
 # virtual X display (Xvfb), and each start is timed from the exec to the first image the program
 # sends (first_frame_stamp.cpp, preloaded, ends the program there). Prints every round and the
-# median of the pairwise ratios program/bare window.
+# median of the pairwise ratios program/bare window, of the seconds and of the processor seconds
+# (which leave out the waits of a busy machine).
 #   bench/window_start.sh [-n PAIRS] [PROGRAM ...]
 # PAIRS defaults to 21 (one more round first, not counted), PROGRAM to the cadrimo of build/;
 # several programs (a change and its parent, say) are each paired with the same round's bare
@@ -34,13 +35,13 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # On the virtual display, round by round: the bare window and each program, one file of the
-# seconds to the first image per program, a line per round.
+# seconds and the processor seconds to the first image per program, a line per round.
 cat >"$work/rounds.sh" <<'INNER'
 set -euo pipefail
 export LC_ALL=C # a point in the times, whatever the locale
 work="$1" stamp="$2" rounds="$3"
 shift 3
-# Seconds from the exec of "$@" to its first image.
+# Seconds from the exec of "$@" to its first image, and the processor seconds it used.
 first_frame() {
     rm -f "$work/start" "$work/frame"
     CADRIMO_FIRST_FRAME_STAMP="$work/frame" timeout 30 bash -c \
@@ -50,7 +51,7 @@ first_frame() {
         echo "bench/window_start.sh: $1 sent no image" >&2
         exit 1
     fi
-    awk 'NR == FNR { start = $1; next } { printf "%.6f\n", $1 - start }' \
+    awk 'NR == FNR { start = $1; next } { printf "%.6f %.6f\n", $1 - start, $2 }' \
         "$work/start" "$work/frame"
 }
 cd "$work"
@@ -72,24 +73,34 @@ BARE_WINDOW="$build/bench/cadrimo_bare_window" xvfb-run -a -s "-screen 0 1280x10
     bash "$work/rounds.sh" "$work" "$build/bench/libcadrimo_first_frame_stamp.so" "$pairs" \
     "${programs[@]}"
 
+# The median of column $1 of the input.
 median() {
-    sort -g | awk '{ v[NR] = $1 }
+    awk -v c="$1" '{ print $c }' | sort -g | awk '{ v[NR] = $1 }
         END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-echo "Exec to first image, $pairs rounds after one not counted (ms):"
-printf '%-8s' round bare
+# The median of the ratios of column $1 of file $2 to the same column of the bare window's.
+median_ratio() {
+    paste -d ' ' "$2" "$work/times.0" | awk -v c="$1" '{ print $c / $(c + 2) }' | median 1
+}
+milliseconds() { awk '{ printf "%.1f", $1 * 1000 }'; }
+echo "Exec to first image, $pairs rounds after one not counted (ms; processor ms in brackets):"
+printf '%-8s%-16s' round bare
 columns=("$work/times.0")
 for index in "${!programs[@]}"; do
-    printf '%-8s' "$((index + 1))"
+    printf '%-16s' "$((index + 1))"
     columns+=("$work/times.$((index + 1))")
 done
 echo
-paste "${columns[@]}" |
-    awk '{ printf "%-8d", NR; for (i = 1; i <= NF; i++) printf "%-8.1f", $i * 1000; print "" }'
+paste -d ' ' "${columns[@]}" | awk '{ printf "%-8d", NR
+    for (i = 1; i < NF; i += 2) printf "%-16s", sprintf("%.1f (%.1f)", $i * 1000, $(i + 1) * 1000)
+    print "" }'
 for index in "${!programs[@]}"; do
     file="$work/times.$((index + 1))"
-    ratio="$(paste "$file" "$work/times.0" | awk '{ print $1 / $2 }' | median)"
-    printf 'program %d (%s): median %.1f ms, bare window %.1f ms, median ratio %.3f\n' \
-        "$((index + 1))" "${programs[$index]}" "$(median <"$file" | awk '{ print $1 * 1000 }')" \
-        "$(median <"$work/times.0" | awk '{ print $1 * 1000 }')" "$ratio"
+    printf 'program %d (%s):\n' "$((index + 1))" "${programs[$index]}"
+    printf '  median %s ms, bare window %s ms, median ratio %.3f\n' \
+        "$(median 1 <"$file" | milliseconds)" "$(median 1 <"$work/times.0" | milliseconds)" \
+        "$(median_ratio 1 "$file")"
+    printf '  processor: median %s ms, bare window %s ms, median ratio %.3f\n' \
+        "$(median 2 <"$file" | milliseconds)" "$(median 2 <"$work/times.0" | milliseconds)" \
+        "$(median_ratio 2 "$file")"
 done

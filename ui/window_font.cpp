@@ -8,6 +8,7 @@
 #include <QStyleOptionComboBox>
 
 #include <algorithm>
+#include <cmath>
 
 namespace cadrimo::ui {
 
@@ -20,14 +21,18 @@ constexpr int kSmallestPixelSize = 8;
 constexpr int kLeastStretch = 1;
 
 // Condensing scales a text's advance by the stretch, give or take the rounding of each glyph's
-// advance to this fraction of a pixel (FreeType's 26.6 fixed point).
+// advance to this fraction of a pixel (FreeType's 26.6 fixed point). That holds where the glyphs
+// keep their design advances (slight or no hinting); full hinting rounds each advance to whole
+// pixels and may move it further.
 constexpr qreal kGlyphRounding = 1.0 / 64;
 
-// The widest advance, the tallest ink and the most characters of `texts` in a font.
+// The widest advance, the tallest ink and the most characters of `texts` in a font; whether
+// every advance is a whole number of pixels, as hinted glyphs' are.
 struct TTextExtent {
     qreal advance = 0;
     int ink = 0;
     qsizetype characters = 0;
+    bool wholePixels = true;
 };
 
 TTextExtent MeasureTexts(const QFont& font, const QStringList& texts) {
@@ -35,9 +40,11 @@ TTextExtent MeasureTexts(const QFont& font, const QStringList& texts) {
     const QFontMetrics inkMetrics(font);
     TTextExtent extent;
     for (const QString& text : texts) {
-        extent.advance = std::max(extent.advance, metrics.horizontalAdvance(text));
+        const qreal advance = metrics.horizontalAdvance(text);
+        extent.advance = std::max(extent.advance, advance);
         extent.ink = std::max(extent.ink, inkMetrics.tightBoundingRect(text).height());
         extent.characters = std::max(extent.characters, text.size());
+        extent.wholePixels = extent.wholePixels && advance == std::round(advance);
     }
     return extent;
 }
@@ -64,6 +71,15 @@ int FittingStretch(const QFont& font, const QStringList& texts, QSize box,
     // Condensing leaves the height, and a text with no advance has nothing to condense.
     if (unstretched.ink > box.height() || unstretched.advance <= 0) {
         return 0;
+    }
+    // Hinted (or a design advance that happens to be whole, which only costs the fonts):
+    // every stretch in turn.
+    if (unstretched.wholePixels) {
+        int stretch = QFont::Unstretched - 1;
+        while (stretch >= narrowest && !FitsAt(font, stretch, texts, box)) {
+            --stretch;
+        }
+        return stretch >= narrowest ? stretch : 0;
     }
     const qreal room = box.width() + 0.5; // qRound(advance) <= width
     const auto scaled = [&](int stretch) { return unstretched.advance * stretch / 100.0; };

@@ -128,24 +128,22 @@ inline constexpr std::array<TControlHelp, 15> kControlHelp{{
 }};
 // clang-format on
 
-constexpr const TControlHelp* FindHelp(std::string_view control) {
+// Whether `control` has a help row with a name and an explanation. It compares no addresses:
+// GCC does not take a comparison of an address with null as constant under the sanitizers.
+constexpr bool IsExplained(std::string_view control) {
     for (const TControlHelp& help : kControlHelp) {
         if (help.control == control) {
-            return &help;
+            return !help.name.empty() && !help.explanation.empty();
         }
     }
-    return nullptr;
+    return false;
 }
 
 // Every input and button has its name and explanation, so that no control can be added
 // without them.
 constexpr bool EveryInputIsExplained() {
     for (const TControlRow& row : kControls) {
-        if (row.kind == TControlKind::Label) {
-            continue;
-        }
-        const TControlHelp* help = FindHelp(row.name);
-        if (help == nullptr || help->name.empty() || help->explanation.empty()) {
+        if (row.kind != TControlKind::Label && !IsExplained(row.name)) {
             return false;
         }
     }
