@@ -269,14 +269,22 @@
     }
 
     // The module's WebAssembly, inlined gzip'ed and base64-encoded: unpacked and compiled while
-    // the rest of the page is still read (the compiler works beside the page's thread).
+    // the rest of the page is still read (the compiler works beside the page's thread). The
+    // bytes go to the decompressor from memory: a Blob's stream would fetch them back from the
+    // browser's own process, after the page's scripts.
     function compileWasm() {
-        const text = atob($('cadrimoWasm').textContent);
-        const bytes = new Uint8Array(text.length);
-        for (let i = 0; i < text.length; ++i) {
-            bytes[i] = text.charCodeAt(i);
+        const text = $('cadrimoWasm').textContent;
+        let bytes;
+        if (typeof Uint8Array.fromBase64 === 'function') {
+            bytes = Uint8Array.fromBase64(text);
+        } else {
+            const binary = atob(text);
+            bytes = new Uint8Array(binary.length);
+            for (let i = 0; i < binary.length; ++i) {
+                bytes[i] = binary.charCodeAt(i);
+            }
         }
-        const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+        const stream = new Response(bytes).body.pipeThrough(new DecompressionStream('gzip'));
         return WebAssembly.compileStreaming(
             new Response(stream, { headers: { 'Content-Type': 'application/wasm' } }));
     }
