@@ -11,6 +11,7 @@
     const kCloseGraceMs = 1000;
 
     let module = null;
+    let tables = null; // the window's and the project table: { window, controls, projectLabels }
     let labels = [];
     let folder = null; // the folder the user chose, where the browser lets a page write one
     let folderRefused = false; // the chosen folder refused this run's file
@@ -65,7 +66,7 @@
 
     function buildWindow() {
         $('status').hidden = true;
-        const first = buildPanel(module.window(), module.controls());
+        const first = buildPanel(tables.window, tables.controls);
         // Filling the selector is no change: the predivider keeps its initial text.
         $('cmbSelect').value = labels[0];
         attachComboBox({
@@ -315,7 +316,8 @@
                 onAbort: (what) => fail(describeError(what)),
                 instantiateWasm: instantiateWasm(compiled),
             });
-            labels = module.projectLabels();
+            tables = JSON.parse(module.tables());
+            labels = tables.projectLabels;
             buildWindow();
             fillFromLink();
         } catch (error) {
