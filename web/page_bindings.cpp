@@ -1,21 +1,73 @@
 // What the page builds itself from: the window's control table and the project table, so that
-// the page and the window cannot disagree.
+// the page and the window cannot disagree. The tables go to the page as one JSON text, which the
+// page parses at once: far fewer crossings between the module and the page than an object built
+// property by property.
 #include "calc/project_table.h"
 #include "ui/table/control_table.h"
 
 #include <emscripten/bind.h>
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace cadrimo::web {
 
 namespace {
 
-using emscripten::val;
-
-std::string Text(std::string_view text) {
-    return std::string(text);
+void AppendQuoted(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        } else {
+            out += c; // UTF-8 as it is
+        }
+    }
+    out += '"';
 }
+
+// A JSON object written member by member.
+class TJsonObject {
+public:
+    TJsonObject& Text(std::string_view key, std::string_view text) {
+        Key(key);
+        AppendQuoted(out_, text);
+        return *this;
+    }
+    TJsonObject& Number(std::string_view key, int number) {
+        Key(key);
+        out_ += std::to_string(number);
+        return *this;
+    }
+    TJsonObject& Flag(std::string_view key, bool flag) {
+        Key(key);
+        out_ += flag ? "true" : "false";
+        return *this;
+    }
+    // `json`: a JSON value already written.
+    TJsonObject& Value(std::string_view key, std::string_view json) {
+        Key(key);
+        out_ += json;
+        return *this;
+    }
+    std::string Json() const { return out_ + '}'; }
+
+private:
+    void Key(std::string_view key) {
+        if (out_.size() > 1) {
+            out_ += ',';
+        }
+        AppendQuoted(out_, key);
+        out_ += ':';
+    }
+    std::string out_ = "{";
+};
 
 const char* KindName(ui::TControlKind kind) {
     switch (kind) {
@@ -33,83 +85,89 @@ const char* KindName(ui::TControlKind kind) {
     return "";
 }
 
-val Rect(int left, int top, int width, int height) {
-    val rect = val::object();
-    rect.set("left", left);
-    rect.set("top", top);
-    rect.set("width", width);
-    rect.set("height", height);
+TJsonObject Rect(int left, int top, int width, int height) {
+    TJsonObject rect;
+    rect.Number("left", left).Number("top", top).Number("width", width).Number("height", height);
     return rect;
 }
 
-val Window() {
-    val window = val::object();
-    window.set("caption", Text(ui::kCaption));
-    window.set("outerWidth", ui::kOuterWidth);
-    window.set("outerHeight", ui::kOuterHeight);
-    window.set("clientWidth", ui::kClientWidth);
-    window.set("clientHeight", ui::kClientHeight);
-    window.set("panelName", Text(ui::kPanelName));
-    window.set("panelWidth", ui::kPanelWidth);
-    window.set("panelHeight", ui::kPanelHeight);
-    window.set("listItemHeight", ui::kListItemHeight);
-    return window;
+std::string Window() {
+    return TJsonObject()
+        .Text("caption", ui::kCaption)
+        .Number("outerWidth", ui::kOuterWidth)
+        .Number("outerHeight", ui::kOuterHeight)
+        .Number("clientWidth", ui::kClientWidth)
+        .Number("clientHeight", ui::kClientHeight)
+        .Text("panelName", ui::kPanelName)
+        .Number("panelWidth", ui::kPanelWidth)
+        .Number("panelHeight", ui::kPanelHeight)
+        .Number("listItemHeight", ui::kListItemHeight)
+        .Json();
 }
 
 // The name a screen reader says, the explanation, and the access key with the label that shows it.
-val Help(const ui::TControlHelp& help) {
-    val result = val::object();
-    result.set("name", Text(help.name));
-    result.set("explanation", Text(help.explanation));
-    result.set("accessKey",
-               help.accessKey == '\0' ? std::string() : std::string(1, help.accessKey));
-    result.set("label", Text(help.label));
-    return result;
+std::string Help(const ui::TControlHelp& help) {
+    return TJsonObject()
+        .Text("name", help.name)
+        .Text("explanation", help.explanation)
+        .Text("accessKey",
+              help.accessKey == '\0' ? std::string_view() : std::string_view(&help.accessKey, 1))
+        .Text("label", help.label)
+        .Json();
 }
 
-val Controls() {
-    val controls = val::array();
+std::string Controls() {
+    std::string controls = "[";
     for (const ui::TControlRow& row : ui::kControls) {
-        val control = Rect(row.left, row.top, row.width, row.height);
-        control.set("name", Text(row.name));
-        control.set("kind", std::string(KindName(row.kind)));
-        control.set("text", Text(row.text));
-        control.set("bold", row.bold);
-        control.set("fontPx", row.fontPx);
-        control.set("tabOrder", row.tabOrder); // -1: no tab stop
+        TJsonObject control = Rect(row.left, row.top, row.width, row.height);
+        control.Text("name", row.name)
+            .Text("kind", KindName(row.kind))
+            .Text("text", row.text)
+            .Flag("bold", row.bold)
+            .Number("fontPx", row.fontPx)
+            .Number("tabOrder", row.tabOrder); // -1: no tab stop
         if (row.kind == ui::TControlKind::LabeledEdit) {
             const ui::TLabelRect place = ui::EditLabelRect(row);
-            val label = Rect(place.left, place.top, place.width, place.height);
-            label.set("text", Text(row.labelText));
-            label.set("bold", row.labelBold);
-            control.set("label", label);
+            control.Value("label", Rect(place.left, place.top, place.width, place.height)
+                                       .Text("text", row.labelText)
+                                       .Flag("bold", row.labelBold)
+                                       .Json());
         }
         if (const ui::TControlHelp* help = ui::FindHelp(row.name)) {
-            control.set("help", Help(*help));
+            control.Value("help", Help(*help));
         }
-        controls.call<void>("push", control);
+        controls += controls.size() > 1 ? "," : "";
+        controls += control.Json();
     }
-    return controls;
+    return controls + ']';
 }
 
-val ProjectLabels() {
-    val labels = val::array();
+std::string ProjectLabels() {
+    std::string labels = "[";
     for (const TProjectInfo& row : ProjectTable()) {
-        labels.call<void>("push", Text(row.label));
+        labels += labels.size() > 1 ? "," : "";
+        AppendQuoted(labels, row.label);
     }
-    return labels;
+    return labels + ']';
+}
+
+// { window, controls, projectLabels }
+std::string Tables() {
+    return TJsonObject()
+        .Value("window", Window())
+        .Value("controls", Controls())
+        .Value("projectLabels", ProjectLabels())
+        .Json();
 }
 
 std::string PredividerText(int index) {
-    return Text(PredividerTextFor(index));
+    return std::string(PredividerTextFor(index));
 }
 
 } // namespace
 
 EMSCRIPTEN_BINDINGS(cadrimo_page) {
-    emscripten::function("window", &Window);
-    emscripten::function("controls", &Controls);
-    emscripten::function("projectLabels", &ProjectLabels);
+    emscripten::function("tables", &Tables);
     emscripten::function("predividerTextFor", &PredividerText);
 }
 

@@ -11,6 +11,7 @@
     const kCloseGraceMs = 1000;
 
     let module = null;
+    let tables = null; // the window's and the project table: { window, controls, projectLabels }
     let labels = [];
     let folder = null; // the folder the user chose, where the browser lets a page write one
     let folderRefused = false; // the chosen folder refused this run's file
@@ -65,7 +66,7 @@
 
     function buildWindow() {
         $('status').hidden = true;
-        const first = buildPanel(module.window(), module.controls());
+        const first = buildPanel(tables.window, tables.controls);
         // Filling the selector is no change: the predivider keeps its initial text.
         $('cmbSelect').value = labels[0];
         attachComboBox({
@@ -269,14 +270,22 @@
     }
 
     // The module's WebAssembly, inlined gzip'ed and base64-encoded: unpacked and compiled while
-    // the rest of the page is still read (the compiler works beside the page's thread).
+    // the rest of the page is still read (the compiler works beside the page's thread). The
+    // bytes go to the decompressor from memory: a Blob's stream would fetch them back from the
+    // browser's own process, after the page's scripts.
     function compileWasm() {
-        const text = atob($('cadrimoWasm').textContent);
-        const bytes = new Uint8Array(text.length);
-        for (let i = 0; i < text.length; ++i) {
-            bytes[i] = text.charCodeAt(i);
+        const text = $('cadrimoWasm').textContent;
+        let bytes;
+        if (typeof Uint8Array.fromBase64 === 'function') {
+            bytes = Uint8Array.fromBase64(text);
+        } else {
+            const binary = atob(text);
+            bytes = new Uint8Array(binary.length);
+            for (let i = 0; i < binary.length; ++i) {
+                bytes[i] = binary.charCodeAt(i);
+            }
         }
-        const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+        const stream = new Response(bytes).body.pipeThrough(new DecompressionStream('gzip'));
         return WebAssembly.compileStreaming(
             new Response(stream, { headers: { 'Content-Type': 'application/wasm' } }));
     }
@@ -307,7 +316,8 @@
                 onAbort: (what) => fail(describeError(what)),
                 instantiateWasm: instantiateWasm(compiled),
             });
-            labels = module.projectLabels();
+            tables = JSON.parse(module.tables());
+            labels = tables.projectLabels;
             buildWindow();
             fillFromLink();
         } catch (error) {

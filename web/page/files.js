@@ -98,12 +98,23 @@ function attachFileList({ fs, dir, announce, copyText }) {
         announce('Files cleared');
     }
 
+    // fflate's zip writer, kept as text in the page: its tables are built at the first
+    // "Download all", not at every start.
+    function zipWriter() {
+        if (typeof fflate === 'undefined') {
+            const code = document.createElement('script');
+            code.textContent = $('cadrimoZip').textContent;
+            document.head.append(code);
+        }
+        return fflate;
+    }
+
     function downloadAll() {
         const files = {};
         for (const { name, data } of heldFiles()) {
             files[name] = data;
         }
-        const blob = new Blob([fflate.zipSync(files, { level: 9 })], { type: 'application/zip' });
+        const blob = new Blob([zipWriter().zipSync(files, { level: 9 })], { type: 'application/zip' });
         const link = document.createElement('a');
         link.href = URL.createObjectURL(blob);
         link.download = 'include-files.zip';

@@ -1,6 +1,7 @@
 // Makes the one self-contained page: the template with its style, the page's scripts, the zip
-// writer, the module's glue and its WebAssembly (gzip, then base64, unpacked by the page) put in
-// where the template marks them. A page above LIMIT bytes is an error and is not written.
+// writer (kept as text, run at the first "Download all"), the module's glue and its WebAssembly
+// (gzip, then base64, unpacked by the page) put in where the template marks them. A page above
+// LIMIT bytes is an error and is not written.
 //   node inline_page.mjs PAGE_DIR GLUE_JS WASM ZIP_JS OUTPUT_HTML LIMIT
 import { spawnSync } from 'node:child_process';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -21,7 +22,8 @@ function minified(path) {
     return run.stdout;
 }
 // A script's text must not end its own element.
-const script = (text) => `<script>${text.replaceAll('</script', '<\\/script')}</script>`;
+const script = (text, attributes = '') =>
+    `<script${attributes}>${text.replaceAll('</script', '<\\/script')}</script>`;
 // The page's own scripts come first: they catch a failure of the glue's.
 const pageScripts = ['window.js', 'combo.js', 'link.js', 'files.js', 'cadrimo.js']
     .map((name) => minified(join(pageDir, name)));
@@ -32,7 +34,8 @@ const parts = {
     '<!-- style -->': `<style>${minified(join(pageDir, 'cadrimo.css'))}</style>`,
     '<!-- scripts -->': [
         `<script id="cadrimoWasm" type="application/gzip;base64">${packedWasm}</script>`,
-        ...[...pageScripts, read(zipJs), read(glueJs)].map(script),
+        script(read(zipJs), ' id="cadrimoZip" type="text/plain"'),
+        ...[...pageScripts, read(glueJs)].map((text) => script(text)),
     ].join('\n'),
 };
 let html = read(join(pageDir, 'cadrimo.html'));
