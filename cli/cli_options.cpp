@@ -3,6 +3,7 @@
 #include "calc/project_table.h"
 #include "calc/version.h"
 #include "cli/folder_wait.h"
+#include "cli/one_line.h"
 
 #include <CLI/CLI.hpp>
 
@@ -99,7 +100,7 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
 
     // One line that names the problem and points to the help.
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return std::string("cadrimo-calc: ") + e.what() + " (see --help)\n";
+        return "cadrimo-calc: " + OneLine(e.what()) + " (see --help)\n";
     });
 
     std::vector<std::string> args{argv[0]};
@@ -130,7 +131,7 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
 
     const std::optional<int> index = ParseProject(project);
     if (!index) {
-        std::cerr << "cadrimo-calc: --project: unknown project '" << project
+        std::cerr << "cadrimo-calc: --project: unknown project '" << OneLine(project)
                   << "' (see --list and --help)\n";
         command.exitNow = kExitUsage;
         return command;
