@@ -144,8 +144,14 @@ constexpr bool EveryInputIsExplained() {
         if (row.kind == TControlKind::Label) {
             continue;
         }
-        const TControlHelp* help = FindHelp(row.name);
-        if (help == nullptr || help->name.empty() || help->explanation.empty()) {
+        // Not through FindHelp: GCC's null-pointer sanitizer takes a pointer compared with
+        // nullptr for no constant.
+        bool explained = false;
+        for (const TControlHelp& help : kControlHelp) {
+            explained = explained || (help.control == row.name && !help.name.empty() &&
+                                      !help.explanation.empty());
+        }
+        if (!explained) {
             return false;
         }
     }
