@@ -3,6 +3,7 @@
 #include "calc/project_table.h"
 #include "calc/version.h"
 #include "cli/folder_wait.h"
+#include "cli/one_line.h"
 #include "output/include_files.h"
 
 #include <CLI/CLI.hpp>
@@ -116,7 +117,7 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
 
     // One line that names the problem and points to the help.
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return std::string("cadrimo-calc: ") + e.what() + " (see --help)\n";
+        return "cadrimo-calc: " + OneLine(e.what()) + " (see --help)\n";
     });
 
     std::vector<std::string> args{argv[0]};

@@ -1,6 +1,7 @@
 #include "calc/project_table.h"
 #include "cli/calc_command.h"
 #include "cli/cli_options.h"
+#include "cli/one_line.h"
 #include "output/text_file.h"
 
 #include <cerrno>
@@ -39,7 +40,7 @@ int Run(int argc, char** argv) {
         PrintProjects();
         return kExitSolved;
     case TCliAction::UnknownProject:
-        std::cerr << "cadrimo-calc: --project: unknown project '" << command.projectText
+        std::cerr << "cadrimo-calc: --project: unknown project '" << OneLine(command.projectText)
                   << "' (see --list and --help)\n";
         return kExitUsage;
     case TCliAction::Run:

@@ -30,14 +30,50 @@ constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup 
                         kMask = 0x10, kOther = 0x20;
 constexpr std::uint16_t kWrite = 0x02;
 
+#ifdef __EMSCRIPTEN__
+// The page's file system keeps no extended attributes, and its one user is in no other group.
+ssize_t ListAttributes(int, char*, std::size_t) {
+    return 0;
+}
+ssize_t GetAttribute(int, const char*, void*, std::size_t) {
+    errno = ENOTSUP;
+    return -1;
+}
+int SetAttribute(int, const char*, const void*, std::size_t) {
+    errno = ENOTSUP;
+    return -1;
+}
+int GroupList(const char*, gid_t group, gid_t* groups, int* count) {
+    const bool fits = *count >= 1;
+    if (fits) {
+        groups[0] = group;
+    }
+    *count = 1;
+    return fits ? 1 : -1;
+}
+#else
+ssize_t ListAttributes(int fd, char* list, std::size_t size) {
+    return ::flistxattr(fd, list, size);
+}
+ssize_t GetAttribute(int fd, const char* name, void* value, std::size_t size) {
+    return ::fgetxattr(fd, name, value, size);
+}
+int SetAttribute(int fd, const char* name, const void* value, std::size_t size) {
+    return ::fsetxattr(fd, name, value, size, 0);
+}
+int GroupList(const char* user, gid_t group, gid_t* groups, int* count) {
+    return ::getgrouplist(user, group, groups, count);
+}
+#endif
+
 std::optional<std::string> Attribute(int fd, const char* name) {
     for (;;) {
-        const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+        const ssize_t size = GetAttribute(fd, name, nullptr, 0);
         if (size < 0) {
             return std::nullopt;
         }
         std::string value(static_cast<std::size_t>(size), '\0');
-        const ssize_t read = ::fgetxattr(fd, name, value.data(), value.size());
+        const ssize_t read = GetAttribute(fd, name, value.data(), value.size());
         if (read >= 0) {
             value.resize(static_cast<std::size_t>(read));
             return value;
@@ -49,12 +85,12 @@ std::optional<std::string> Attribute(int fd, const char* name) {
 }
 
 std::vector<std::string> AttributeNames(int fd) {
-    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    const ssize_t size = ListAttributes(fd, nullptr, 0);
     if (size <= 0) {
         return {};
     }
     std::string list(static_cast<std::size_t>(size), '\0');
-    const ssize_t read = ::flistxattr(fd, list.data(), list.size());
+    const ssize_t read = ListAttributes(fd, list.data(), list.size());
     std::vector<std::string> names;
     for (std::size_t start = 0; read > 0 && start < static_cast<std::size_t>(read);) {
         const std::size_t end = list.find('\0', start);
@@ -69,8 +105,7 @@ bool CopyAttributes(int from, int to) {
     bool aclKept = true;
     for (const std::string& name : AttributeNames(from)) {
         const std::optional<std::string> value = Attribute(from, name.c_str());
-        const bool set =
-            value && ::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) == 0;
+        const bool set = value && SetAttribute(to, name.c_str(), value->data(), value->size()) == 0;
         if (name == kAccessAcl && !set) {
             aclKept = false;
         }
@@ -104,7 +139,7 @@ std::vector<gid_t> GroupsOf(uid_t uid) {
     }
     int count = 64;
     std::vector<gid_t> groups(static_cast<std::size_t>(count));
-    while (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+    while (GroupList(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
         groups.resize(static_cast<std::size_t>(count));
     }
     groups.resize(static_cast<std::size_t>(count));

@@ -292,13 +292,22 @@ TEST_F(CalcCli, AHeldFolderIsWaitedForAndSaysSo) {
     }
 }
 
-// A control character in a folder's name is escaped: every message is one line.
+// A control character in a folder's name, or in anything a message quotes, is escaped: every
+// message is one line.
 TEST_F(CalcCli, AnErrorNamingAFileIsOneLine) {
     std::filesystem::create_directories(dir.path() / "a\nb" / "iftable.inc");
     const TProcessResult r = Calc({"-C", "a\nb"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.starts_with("cadrimo-calc: error: a\\nb/iftable.inc: ")) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    // So is a usage error that quotes what was given.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-C", "no\nsuch"}, {"--project", "x\ny"}, {"str\nay"}}) {
+        const TProcessResult usage = Calc(args);
+        EXPECT_EQ(usage.exitCode, 64) << args.back();
+        EXPECT_NE(usage.err.find("\\n"), std::string::npos) << usage.err;
+        EXPECT_EQ(usage.err.find('\n'), usage.err.size() - 1) << usage.err;
+    }
 }
 
 TEST_F(CalcCli, DirChoosesWhereTheFilesGo) {

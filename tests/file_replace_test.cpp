@@ -20,8 +20,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -185,6 +187,60 @@ TEST(ReplaceFile, AKillInTheMiddleOfAWriteLeavesTheOldBytes) {
 // The temporary's name is longer than the file's: where that would pass the longest file name
 // or path the system takes, though the file's own fits, it is cut short, and the next run still
 // knows it as a leftover.
+// How often the folder `dir` was read from start to end while `body` ran: every read of a
+// folder raises an access event on it (one for a read in many steps, since the same event
+// queued twice in a row counts once, and its open and close come in between two reads).
+int FolderReadsDuring(const fs::path& dir, const std::function<void()>& body) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, dir.c_str(), IN_ACCESS | IN_OPEN | IN_CLOSE) < 0) {
+        ADD_FAILURE() << "inotify: " << std::strerror(errno);
+        return -1;
+    }
+    body();
+    int reads = 0;
+    alignas(inotify_event) char buffer[65536];
+    for (ssize_t size; (size = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            // The folder's own events have no name; its files' do.
+            if (event->len == 0 && (event->mask & IN_ACCESS) != 0) {
+                ++reads;
+            }
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    return reads;
+}
+
+// A run reads its folder once to clear a killed run's leftovers, however often it locks it.
+TEST(ReplaceFile, ARunReadsItsFolderOnce) {
+    TCalcRequest twoBand;
+    twoBand.projectIndex = 1; // four files, with notices in between
+    for (const TFolderLocking locking :
+         {TFolderLocking::WholeRun, TFolderLocking::BetweenNotices}) {
+        const TTempDir dir;
+        for (int i = 0; i < 3000; ++i) { // more than one step of reading
+            dir.Write("other" + std::to_string(i), "");
+        }
+        dir.Write(".z4led.inc.cadrimo-abc123", "left\r\n");
+        TRecordingWindow window;
+        EXPECT_EQ(FolderReadsDuring(dir.path(),
+                                    [&] { RunCalculation(twoBand, window, dir.path(), locking); }),
+                  1);
+        EXPECT_FALSE(fs::exists(dir.path() / ".z4led.inc.cadrimo-abc123"));
+        EXPECT_TRUE(fs::exists(dir.path() / "t123uled.inc"));
+    }
+    // The count sees a second read.
+    const TTempDir dir;
+    EXPECT_EQ(FolderReadsDuring(dir.path(),
+                                [&] {
+                                    Names(dir.path());
+                                    Names(dir.path());
+                                }),
+              2);
+}
+
 TEST(ReplaceFile, PathsThatFitAreWrittenThoughTheirTemporaryWouldNot) {
     const TTempDir base;
     // The longest include file's path, t1234led.inc in `deep`, is as long as a path may be.

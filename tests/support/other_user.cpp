@@ -7,7 +7,18 @@
 namespace cadrimo::test_support {
 
 std::string WhyNoOtherUsers() {
-    return ::geteuid() == 0 ? "" : "acting as another user needs root";
+    if (::geteuid() != 0) {
+        return "acting as another user needs root";
+    }
+    // Root in a container may lack the right to change its user.
+    const TUser nobody = Nobody();
+    const TChildResult probe = RunInChild([&] {
+        return ::setresgid(nobody.gid, nobody.gid, nobody.gid) == 0 &&
+                       ::setresuid(nobody.uid, nobody.uid, nobody.uid) == 0
+                   ? 0
+                   : 1;
+    });
+    return probe.exitCode == 0 ? "" : "root here may not act as the user nobody";
 }
 
 TUser Nobody(std::vector<gid_t> groups) {

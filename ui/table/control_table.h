@@ -128,6 +128,16 @@ inline constexpr std::array<TControlHelp, 15> kControlHelp{{
 }};
 // clang-format on
 
+// The help row of `control`; null when it has none.
+constexpr const TControlHelp* FindHelp(std::string_view control) {
+    for (const TControlHelp& help : kControlHelp) {
+        if (help.control == control) {
+            return &help;
+        }
+    }
+    return nullptr;
+}
+
 // Whether `control` has a help row with a name and an explanation. It compares no addresses:
 // GCC does not take a comparison of an address with null as constant under the sanitizers.
 constexpr bool IsExplained(std::string_view control) {
