@@ -3,6 +3,7 @@
 #include "ui/control_binding.h"
 #include "ui/message_box.h"
 #include "ui/table/control_table.h"
+#include "ui/utf8_text.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -17,10 +18,6 @@
 namespace cadrimo::ui {
 
 namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A box read out as it opens: its caption, the kind of box, then what it shows.
 class TAlertAccessible final : public QAccessibleWidget {

@@ -9,6 +9,7 @@
 #include "ui/folder_wait.h"
 #include "ui/message_presenter.h"
 #include "ui/table/control_table.h"
+#include "ui/utf8_text.h"
 #include "ui/window_font.h"
 #include "ui/written_files.h"
 
@@ -35,11 +36,6 @@
 namespace cadrimo::ui {
 
 namespace {
-
-// The core takes and gives texts as UTF-8: a field's text reaches a notice exactly as typed.
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::string ToUtf8(const QString& text) {
     return text.toStdString();

@@ -4,12 +4,11 @@
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
 #include "ui/table/control_table.h"
+#include "ui/utf8_text.h"
 
 #include <QAction>
 #include <QFrame>
 #include <QPushButton>
-
-#include <string_view>
 
 namespace cadrimo::ui {
 
@@ -57,9 +56,8 @@ bool Tform1::FolderReadyForRun() {
 
 void Tform1::UpdateCalculateToolTip() {
     // What the button does, then where the next run writes.
-    const std::string_view does = FindHelp("btnCalculate")->explanation;
-    const QString text = QString::fromUtf8(does.data(), static_cast<qsizetype>(does.size())) +
-                         '\n' + folder_.CalculateToolTip();
+    const QString text =
+        FromUtf8(FindHelp("btnCalculate")->explanation) + '\n' + folder_.CalculateToolTip();
     btnCalculate->setToolTip(text);
     btnCalculate->setAccessibleDescription(text);
 }
