@@ -32,7 +32,9 @@ bool IsOwnLeftover(int folder, const char* name) {
 
 std::string TemporaryName(std::string_view name) {
     static std::mt19937_64 random{std::random_device{}()};
-    std::string temporary = "." + std::string(StemOf(name)) + std::string(kTemporaryMark);
+    std::string temporary(1, '.');
+    temporary += StemOf(name);
+    temporary += kTemporaryMark;
     for (std::size_t i = 0; i < kTemporarySuffix; ++i) {
         temporary += kTemporaryChars[random() % kTemporaryChars.size()];
     }

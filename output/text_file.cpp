@@ -151,8 +151,8 @@ void WriteInPlace(TOldFile& old, const std::string& content, const std::filesyst
     if (!WriteAllAtStart(fd, content) || ::ftruncate(fd, static_cast<off_t>(content.size())) != 0 ||
         ::fsync(fd) != 0) {
         const int error = errno;
-        if (before && WriteAllAtStart(fd, *before)) {
-            static_cast<void>(::ftruncate(fd, static_cast<off_t>(before->size())));
+        if (before && WriteAllAtStart(fd, *before) &&
+            ::ftruncate(fd, static_cast<off_t>(before->size())) == 0) {
             static_cast<void>(::fsync(fd));
         }
         ThrowFileError(error, file);

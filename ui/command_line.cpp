@@ -110,9 +110,15 @@ TOutputChoice ChooseOutputDir(const std::vector<std::string>& arguments,
         return {workingDir, {}};
     }
     // The bytes as given, not the shown text: a name that is not UTF-8 must not change. Joined
-    // to the working directory but not cleaned, so that "lnk/../x" goes where the system goes.
+    // to the working directory without "." parts and repeated or trailing slashes, which change
+    // nothing, but with its "..": after a link that is not the folder before it.
     const std::filesystem::path given = DirArgument(arguments);
-    const std::filesystem::path dir = given.is_absolute() ? given : workingDir / given;
+    std::filesystem::path dir = given.is_absolute() ? std::filesystem::path("/") : workingDir;
+    for (const std::filesystem::path& part : given.relative_path()) {
+        if (!part.empty() && part != ".") {
+            dir /= part;
+        }
+    }
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(dir, error);
     if (given.empty() || !std::filesystem::exists(status)) {

@@ -18,8 +18,8 @@ class TMessagePresenter;
 // Arguments the window toolkit takes for itself (-platform offscreen) are passed over.
 std::optional<QString> InformationRequested(const QStringList& arguments);
 
-// Where the include files go: DIR joined to `workingDir` where it is relative, without cleaning
-// it (the system resolves "lnk/../x" as any program would), or `workingDir` itself when there
+// Where the include files go: DIR joined to `workingDir` where it is relative, its ".." kept
+// (the system resolves "lnk/../x" as any program would), or `workingDir` itself when there
 // is no DIR; or, in `problem`, why the window must not start (a DIR that is missing or no
 // directory, an unknown option, a second DIR), as a clause: "the folder 'x' does not exist".
 // `arguments` are the bytes the program was given (its name first, the toolkit's own options

@@ -80,8 +80,13 @@ private slots:
                                   << QByteArray("%1/firmware/counter")
                                   << QByteArray("firmware/counter") << "";
         QTest::newRow("relative, with a trailing slash")
-            << QByteArrayList{"firmware/counter/"} << QByteArray("%1/firmware/counter/")
+            << QByteArrayList{"firmware/counter/"} << QByteArray("%1/firmware/counter")
             << QByteArray("firmware/counter") << "";
+        QTest::newRow("dots and slashes")
+            << QByteArrayList{"./firmware//./counter/."} << QByteArray("%1/firmware/counter")
+            << QByteArray("firmware/counter") << "";
+        QTest::newRow("the working directory")
+            << QByteArrayList{"."} << QByteArray("%1") << QByteArray() << "";
         QTest::newRow("dot dot") << QByteArrayList{"firmware/counter/.."}
                                  << QByteArray("%1/firmware/counter/..") << QByteArray("firmware")
                                  << "";
