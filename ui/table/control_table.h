@@ -128,6 +128,7 @@ inline constexpr std::array<TControlHelp, 15> kControlHelp{{
 }};
 // clang-format on
 
+// The help row of `control`, or null.
 constexpr const TControlHelp* FindHelp(std::string_view control) {
     for (const TControlHelp& help : kControlHelp) {
         if (help.control == control) {
@@ -137,15 +138,22 @@ constexpr const TControlHelp* FindHelp(std::string_view control) {
     return nullptr;
 }
 
+// Whether a help row names and explains `control`. It compares no pointer with null, which GCC
+// cannot decide at compile time under the sanitizers.
+constexpr bool IsExplained(std::string_view control) {
+    for (const TControlHelp& help : kControlHelp) {
+        if (help.control == control) {
+            return !help.name.empty() && !help.explanation.empty();
+        }
+    }
+    return false;
+}
+
 // Every input and button has its name and explanation, so that no control can be added
 // without them.
 constexpr bool EveryInputIsExplained() {
     for (const TControlRow& row : kControls) {
-        if (row.kind == TControlKind::Label) {
-            continue;
-        }
-        const TControlHelp* help = FindHelp(row.name);
-        if (help == nullptr || help->name.empty() || help->explanation.empty()) {
+        if (row.kind != TControlKind::Label && !IsExplained(row.name)) {
             return false;
         }
     }
