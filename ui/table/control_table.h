@@ -137,15 +137,22 @@ constexpr const TControlHelp* FindHelp(std::string_view control) {
     return nullptr;
 }
 
+// The control has a row of help with its name and explanation. (Compares no pointer with
+// nullptr: under -fsanitize=undefined GCC takes that for no constant expression.)
+constexpr bool IsExplained(std::string_view control) {
+    for (const TControlHelp& help : kControlHelp) {
+        if (help.control == control) {
+            return !help.name.empty() && !help.explanation.empty();
+        }
+    }
+    return false;
+}
+
 // Every input and button has its name and explanation, so that no control can be added
 // without them.
 constexpr bool EveryInputIsExplained() {
     for (const TControlRow& row : kControls) {
-        if (row.kind == TControlKind::Label) {
-            continue;
-        }
-        const TControlHelp* help = FindHelp(row.name);
-        if (help == nullptr || help->name.empty() || help->explanation.empty()) {
+        if (row.kind != TControlKind::Label && !IsExplained(row.name)) {
             return false;
         }
     }
