@@ -38,6 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using reference::TRecordingWindow;
 using test_support::ErrorTextOf;
+using test_support::NamesIn;
 using test_support::RunInChild;
 using test_support::TChildResult;
 using test_support::TTempDir;
@@ -45,16 +46,6 @@ using test_support::WriteTextFile;
 
 const std::vector<std::string> kLines{"; IF: 10.000000", "           retlw      00Fh"};
 const std::string kBytes = "; IF: 10.000000\r\n           retlw      00Fh\r\n";
-
-// Every name in `dir`, hidden ones included.
-std::vector<std::string> Names(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(ReplaceFile, KeepsTheOldModeAndGivesNewFilesTheUmasksMode) {
     const TTempDir dir;
@@ -67,7 +58,7 @@ TEST(ReplaceFile, KeepsTheOldModeAndGivesNewFilesTheUmasksMode) {
     EXPECT_EQ(fs::status(dir.path() / "old.inc").permissions(), fs::perms(0604));
     EXPECT_EQ(fs::status(dir.path() / "new.inc").permissions(), fs::perms(0640));
     EXPECT_EQ(dir.Read("old.inc"), kBytes);
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"new.inc", "old.inc"}));
+    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"new.inc", "old.inc"}));
 }
 
 TEST(ReplaceFile, WhatIsNotARegularFileIsRefusedAtOnceAndLeftAsItIs) {
@@ -110,7 +101,7 @@ TEST(ReplaceFile, WhatIsNotARegularFileIsRefusedAtOnceAndLeftAsItIs) {
         EXPECT_FALSE(child.timedOut) << c.what;
         EXPECT_EQ(child.exitCode, 0) << c.what;
         EXPECT_EQ(fs::symlink_status(file).type(), c.type) << c.what;
-        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"iftable.inc"}) << c.what;
+        EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"iftable.inc"}) << c.what;
     }
 }
 
@@ -124,8 +115,8 @@ TEST(ReplaceFile, ALinkStaysALinkAndTheFileItPointsToIsReplaced) {
     EXPECT_TRUE(fs::is_symlink(run.path() / "z4led.inc"));
     EXPECT_EQ(fs::read_symlink(run.path() / "z4led.inc"), target);
     EXPECT_EQ(firmware.Read("delay.inc"), kBytes);
-    EXPECT_EQ(Names(firmware.path()), std::vector<std::string>{"delay.inc"});
-    EXPECT_EQ(Names(run.path()), std::vector<std::string>{"z4led.inc"});
+    EXPECT_EQ(NamesIn(firmware.path()), std::vector<std::string>{"delay.inc"});
+    EXPECT_EQ(NamesIn(run.path()), std::vector<std::string>{"z4led.inc"});
 }
 
 TEST(ReplaceFile, ADanglingLinkCreatesTheFileWhereItPoints) {
@@ -173,13 +164,13 @@ TEST(ReplaceFile, AKillInTheMiddleOfAWriteLeavesTheOldBytes) {
     });
     EXPECT_EQ(killed.signal, SIGXFSZ);
     EXPECT_EQ(dir.Read("iftable.inc"), "old\r\n");
-    const std::vector<std::string> left = Names(dir.path());
+    const std::vector<std::string> left = NamesIn(dir.path());
     ASSERT_EQ(left.size(), 2u);
     EXPECT_TRUE(IsTemporaryNameOf(left.front(), "iftable.inc")) << left.front();
 
     TRecordingWindow window;
     RunCalculation(TCalcRequest{}, window, dir.path());
-    EXPECT_EQ(Names(dir.path()),
+    EXPECT_EQ(NamesIn(dir.path()),
               (std::vector<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc"}));
     EXPECT_TRUE(dir.Read("iftable.inc").starts_with("; IF: 10.000000\r\n"));
 }
@@ -235,8 +226,8 @@ TEST(ReplaceFile, ARunReadsItsFolderOnce) {
     const TTempDir dir;
     EXPECT_EQ(FolderReadsDuring(dir.path(),
                                 [&] {
-                                    Names(dir.path());
-                                    Names(dir.path());
+                                    NamesIn(dir.path());
+                                    NamesIn(dir.path());
                                 }),
               2);
 }
@@ -254,7 +245,8 @@ TEST(ReplaceFile, PathsThatFitAreWrittenThoughTheirTemporaryWouldNot) {
     fs::create_directories(deep);
     TRecordingWindow window;
     EXPECT_EQ(ErrorTextOf([&] { RunCalculation(TCalcRequest{}, window, deep); }), "");
-    EXPECT_EQ(Names(deep), (std::vector<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc"}));
+    EXPECT_EQ(NamesIn(deep),
+              (std::vector<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc"}));
 
     // A link to a name as long as a name may be; a run killed while writing it leaves its
     // temporary, which the next run removes.
@@ -272,13 +264,13 @@ TEST(ReplaceFile, PathsThatFitAreWrittenThoughTheirTemporaryWouldNot) {
     });
     EXPECT_EQ(killed.signal, SIGXFSZ);
     EXPECT_EQ(dir.Read(name), "old\r\n");
-    const std::vector<std::string> left = Names(dir.path());
+    const std::vector<std::string> left = NamesIn(dir.path());
     ASSERT_EQ(left.size(), 3u);
     EXPECT_LE(left.front().size(), std::size_t{NAME_MAX});
     EXPECT_TRUE(IsTemporaryNameOf(left.front(), name)) << left.front();
 
     EXPECT_EQ(ErrorTextOf([&] { RunCalculation(TCalcRequest{}, window, dir.path()); }), "");
-    EXPECT_EQ(Names(dir.path()),
+    EXPECT_EQ(NamesIn(dir.path()),
               (std::vector<std::string>{"iftable.inc", name, "t1234led.inc", "z4led.inc"}));
     EXPECT_TRUE(dir.Read(name).starts_with("; IF: 10.000000\r\n"));
 }
@@ -297,7 +289,7 @@ TEST(ReplaceFile, AFileSizeLimitIsAnErrorThatKeepsTheOldFile) {
     });
     EXPECT_EQ(child.exitCode, 0);
     EXPECT_EQ(dir.Read("iftable.inc"), "old\r\n");
-    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"iftable.inc"});
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"iftable.inc"});
 }
 
 // A small file system that fills up in the middle of a run.
@@ -347,7 +339,7 @@ TEST_F(FullDisk, TheFileThatDoesNotFitLeavesTheOldFilesAndNoTemporary) {
     EXPECT_TRUE(dir.Read("iftable.inc").starts_with("; IF: 10.000000\r\n"));
     EXPECT_EQ(dir.Read("t1234led.inc"), "old T\r\n");
     EXPECT_EQ(dir.Read("z4led.inc"), "old Z\r\n");
-    EXPECT_EQ(Names(dir.path()),
+    EXPECT_EQ(NamesIn(dir.path()),
               (std::vector<std::string>{"filler", "iftable.inc", "t1234led.inc", "z4led.inc"}));
 }
 

@@ -28,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using reference::TRecordingWindow;
+using test_support::NamesIn;
 using test_support::Nobody;
 using test_support::RunAs;
 using test_support::RunInChild;
@@ -56,15 +57,6 @@ int RunExpecting(const fs::path& dir, const std::string& expected) {
         return 1;
     }
     return 0;
-}
-
-std::vector<std::string> Names(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct stat StatOf(const fs::path& path) {
@@ -113,7 +105,7 @@ protected:
 
     void ExpectSecretUntouched() const {
         EXPECT_EQ(test_support::ReadFileBytes(secret / "victim"), "victim\n");
-        EXPECT_EQ(Names(secret), (std::vector<std::string>{"stdout", "victim"}));
+        EXPECT_EQ(NamesIn(secret), (std::vector<std::string>{"stdout", "victim"}));
         EXPECT_EQ(test_support::ReadFileBytes(secret / "stdout"), "");
     }
 
@@ -163,7 +155,7 @@ TEST_F(SharedFolder, LinksAnotherUserPlantedAreNotFollowed) {
         MakeFile(x / "stdout", "", 0600);
         MakeFolder(s, 01777);
         c.plant(s, x);
-        const std::vector<std::string> planted = Names(s);
+        const std::vector<std::string> planted = NamesIn(s);
         const int code =
             RunInChild([&] {
                 const int out = ::open((x / "stdout").c_str(), O_WRONLY);
@@ -172,9 +164,9 @@ TEST_F(SharedFolder, LinksAnotherUserPlantedAreNotFollowed) {
             }).exitCode;
         EXPECT_EQ(code, 0);
         EXPECT_EQ(test_support::ReadFileBytes(x / "victim"), "victim\n");
-        EXPECT_EQ(Names(x), (std::vector<std::string>{"stdout", "victim"}));
+        EXPECT_EQ(NamesIn(x), (std::vector<std::string>{"stdout", "victim"}));
         EXPECT_EQ(test_support::ReadFileBytes(x / "stdout"), "");
-        EXPECT_EQ(Names(s), planted); // nothing written, nothing left
+        EXPECT_EQ(NamesIn(s), planted); // nothing written, nothing left
     }
 }
 
@@ -227,10 +219,10 @@ TEST_F(SharedFolder, CleanupRemovesOnlyTheRunsOwnLeftovers) {
     MakeFile(secret / "stdout", "", 0600);
 
     EXPECT_EQ(RunError(shared), "");
-    EXPECT_EQ(Names(shared), (std::vector<std::string>{
-                                 ".iftable.inc.cadrimo-aaaaaa", ".iftable.inc.cadrimo-dddddd",
-                                 ".t1234led.inc.cadrimo-bbbbbb", ".z4led.inc.cadrimo-cccccc",
-                                 "iftable.inc", "kept", "t1234led.inc", "z4led.inc"}));
+    EXPECT_EQ(NamesIn(shared), (std::vector<std::string>{
+                                   ".iftable.inc.cadrimo-aaaaaa", ".iftable.inc.cadrimo-dddddd",
+                                   ".t1234led.inc.cadrimo-bbbbbb", ".z4led.inc.cadrimo-cccccc",
+                                   "iftable.inc", "kept", "t1234led.inc", "z4led.inc"}));
     ExpectSecretUntouched();
 }
 
@@ -319,7 +311,7 @@ TEST_F(SharedFolder, AGroupMembersFilesKeepTheirGroupModeAndUse) {
         EXPECT_TRUE(test_support::ReadFileBytes(folder / "iftable.inc").starts_with(kIfTableStart));
         // The old owner's next run still writes them.
         EXPECT_EQ(RunAs(*owner, [&] { return RunExpecting(folder, ""); }).exitCode, 0);
-        EXPECT_EQ(Names(folder), (std::vector<std::string>{names[0], names[1], names[2]}));
+        EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{names[0], names[1], names[2]}));
     }
 }
 

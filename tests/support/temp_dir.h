@@ -3,11 +3,15 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace cadrimo::test_support {
 
 // The bytes of a file; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
+
+// Every name in `dir`, hidden ones included, sorted.
+std::vector<std::string> NamesIn(const std::filesystem::path& dir);
 
 // A fresh directory, removed with everything in it when the object goes.
 class TTempDir {

@@ -100,26 +100,12 @@ private slots:
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
-    void closeWhileWaitingEndsTheProgram_data() {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("Close button") << "button";
-        QTest::newRow("Alt+O") << "mnemonic";
-        QTest::newRow("title bar") << "title bar";
-    }
+    void closeWhileWaitingEndsTheProgram_data() { AddWaysToClose(); }
     void closeWhileWaitingEndsTheProgram() {
         QFETCH(QString, how);
         WhenWaitBoxShown([&](TMessageBox& box) {
             Record(box);
-            if (how == "button") {
-                QTest::mouseClick(Control<QPushButton>("btnClose"), Qt::LeftButton);
-            } else if (how == "mnemonic") {
-                // The box has the keyboard: the user goes back to the window for it.
-                window_->windowHandle()->requestActivate();
-                QTRY_COMPARE(QApplication::activeWindow(), window_.get());
-                QTest::keyClick(window_.get(), Qt::Key_O, Qt::AltModifier);
-            } else {
-                window_->windowHandle()->close();
-            }
+            CloseWindow(how); // the box has the keyboard: Alt+O goes back to the window first
         });
         QVERIFY(ApplicationEndsAfter([&] { ClickCalculate(); }));
         QCOMPARE(boxText_, QString("Waiting for another run to finish writing into this folder."));

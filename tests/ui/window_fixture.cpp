@@ -1,8 +1,10 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QtGlobal>
 
 bool ApplicationEndsAfter(const std::function<void()>& start) {
@@ -16,6 +18,25 @@ bool ApplicationEndsAfter(const std::function<void()>& start) {
     });
     limit.start(20000);
     return QApplication::exec() == 0 && !stopped;
+}
+
+void TWindowFixture::AddWaysToClose() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Close button") << "button";
+    QTest::newRow("Alt+O") << "mnemonic";
+    QTest::newRow("title bar") << "title bar";
+}
+
+void TWindowFixture::CloseWindow(const QString& how) const {
+    if (how == "button") {
+        QTest::mouseClick(Control<QPushButton>("btnClose"), Qt::LeftButton);
+    } else if (how == "mnemonic") {
+        window_->windowHandle()->requestActivate();
+        QTRY_COMPARE(QApplication::activeWindow(), window_.get());
+        QTest::keyClick(window_.get(), Qt::Key_O, Qt::AltModifier);
+    } else {
+        window_->windowHandle()->close();
+    }
 }
 
 void TWindowFixture::OpenWindow(const std::filesystem::path& outputDir) {

@@ -28,6 +28,12 @@ protected:
     // A new window in place of the current one, writing into `outputDir`.
     void OpenWindow(const std::filesystem::path& outputDir = {});
 
+    // The ways a user closes the window, as test data ("how"), and closing it one way: the
+    // Close button, Alt+O (from the window, which takes the keyboard back first) or the title
+    // bar's close.
+    static void AddWaysToClose();
+    void CloseWindow(const QString& how) const;
+
     // The control of `name`, as a T.
     template <typename T = QLineEdit> T* Control(const QString& name) const {
         return static_cast<T*>(FindWidget(name, T::staticMetaObject));

@@ -439,23 +439,10 @@ private slots:
         QVERIFY(!window_->isVisible());
     }
 
-    void closeEndsApplication_data() {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("Close button") << "button";
-        QTest::newRow("Alt+O") << "mnemonic";
-        QTest::newRow("title bar") << "title bar";
-    }
+    void closeEndsApplication_data() { AddWaysToClose(); }
     void closeEndsApplication() {
         QFETCH(QString, how);
-        QVERIFY(ApplicationEndsAfter([&] {
-            if (how == "button") {
-                QTest::mouseClick(Control<QPushButton>("btnClose"), Qt::LeftButton);
-            } else if (how == "mnemonic") {
-                QTest::keyClick(window_.get(), Qt::Key_O, Qt::AltModifier);
-            } else {
-                window_->windowHandle()->close();
-            }
-        }));
+        QVERIFY(ApplicationEndsAfter([&] { CloseWindow(how); }));
         QVERIFY(!window_->isVisible());
         QVERIFY(presenter_->notices.isEmpty());
     }
