@@ -28,13 +28,8 @@ class TFolderChoiceTest : public TWindowFixture {
     Q_OBJECT
 
 private:
-    QString startDir_;
-    std::unique_ptr<QTemporaryDir> workDir_;
     std::unique_ptr<QTemporaryDir> chosenDir_;
 
-    void ClickCalculate() const {
-        QTest::mouseClick(Control<QPushButton>("btnCalculate"), Qt::LeftButton);
-    }
     // The tooltip's line that names the folder, below the line that says what the button does.
     QString ToolTip() const {
         return Control<QPushButton>("btnCalculate")->toolTip().section('\n', 1);
@@ -46,18 +41,15 @@ private:
 private slots:
     // The working directory is a fresh folder, so that a run written there shows.
     void init() {
-        startDir_ = QDir::currentPath();
-        workDir_ = std::make_unique<QTemporaryDir>();
+        EnterFreshWorkDir();
         chosenDir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(workDir_->isValid() && chosenDir_->isValid());
-        QVERIFY(QDir::setCurrent(workDir_->path()));
+        QVERIFY(chosenDir_->isValid());
         OpenWindow(PathOf(workDir_->path()));
     }
 
     void cleanup() {
         TWindowFixture::cleanup();
-        QDir::setCurrent(startDir_);
-        workDir_.reset();
+        LeaveWorkDir();
         chosenDir_.reset();
     }
 

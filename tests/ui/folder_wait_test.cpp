@@ -54,13 +54,8 @@ class TFolderWaitTest : public TWindowFixture {
     Q_OBJECT
 
 private:
-    QString startDir_;
-    std::unique_ptr<QTemporaryDir> workDir_;
     std::unique_ptr<TDirectoryLock> held_;
 
-    void ClickCalculate() const {
-        QTest::mouseClick(Control<QPushButton>("btnCalculate"), Qt::LeftButton);
-    }
     bool NothingWritten() const {
         return QDir(workDir_->path())
             .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -83,10 +78,7 @@ private:
 private slots:
     // Another run holds the working directory, where the window writes.
     void init() {
-        startDir_ = QDir::currentPath();
-        workDir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(workDir_->isValid());
-        QVERIFY(QDir::setCurrent(workDir_->path()));
+        EnterFreshWorkDir();
         held_ = std::make_unique<TDirectoryLock>();
         QVERIFY(held_->TryAcquire(workDir_->path().toStdString()));
         TWindowFixture::init();
@@ -95,8 +87,7 @@ private slots:
     void cleanup() {
         TWindowFixture::cleanup();
         held_.reset();
-        QDir::setCurrent(startDir_);
-        workDir_.reset();
+        LeaveWorkDir();
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 

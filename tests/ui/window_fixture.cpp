@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +19,22 @@ bool ApplicationEndsAfter(const std::function<void()>& start) {
     });
     limit.start(20000);
     return QApplication::exec() == 0 && !stopped;
+}
+
+void TWindowFixture::EnterFreshWorkDir() {
+    startDir_ = QDir::currentPath();
+    workDir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(workDir_->isValid());
+    QVERIFY(QDir::setCurrent(workDir_->path()));
+}
+
+void TWindowFixture::LeaveWorkDir() {
+    QDir::setCurrent(startDir_);
+    workDir_.reset();
+}
+
+void TWindowFixture::ClickCalculate() const {
+    QTest::mouseClick(Control<QPushButton>("btnCalculate"), Qt::LeftButton);
 }
 
 void TWindowFixture::AddWaysToClose() {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <filesystem>
 #include <functional>
@@ -28,6 +29,14 @@ protected:
     // A new window in place of the current one, writing into `outputDir`.
     void OpenWindow(const std::filesystem::path& outputDir = {});
 
+    // A fresh working directory for the test, where a window opened without a folder writes;
+    // LeaveWorkDir() goes back to where the test started and removes it.
+    std::unique_ptr<QTemporaryDir> workDir_;
+    void EnterFreshWorkDir();
+    void LeaveWorkDir();
+
+    void ClickCalculate() const;
+
     // The ways a user closes the window, as test data ("how"), and closing it one way: the
     // Close button, Alt+O (from the window, which takes the keyboard back first) or the title
     // bar's close.
@@ -44,5 +53,6 @@ protected slots:
     void cleanup();
 
 private:
+    QString startDir_;
     QWidget* FindWidget(const QString& name, const QMetaObject& type) const;
 };

@@ -52,9 +52,6 @@ class TWindowRunTest : public TWindowFixture {
     Q_OBJECT
 
 private:
-    QString startDir_;
-    std::unique_ptr<QTemporaryDir> workDir_;
-
     QString Text(const QString& name) const { return Control(name)->text(); }
     // T1 T2 T3 T4 Z as the fields show them.
     QString TimingFields() const {
@@ -62,26 +59,19 @@ private:
                            Text("ledtZ")}
             .join(' ');
     }
-    void ClickCalculate() const {
-        QTest::mouseClick(Control<QPushButton>("btnCalculate"), Qt::LeftButton);
-    }
     bool Written(const char* file) const { return QFile::exists(workDir_->filePath(file)); }
     QComboBox* Selector() const { return Control<QComboBox>("cmbSelect"); }
 
 private slots:
     // Calculate writes its include files into the working directory: a fresh one for each test.
     void init() {
-        startDir_ = QDir::currentPath();
-        workDir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(workDir_->isValid());
-        QVERIFY(QDir::setCurrent(workDir_->path()));
+        EnterFreshWorkDir();
         TWindowFixture::init();
     }
 
     void cleanup() {
         TWindowFixture::cleanup();
-        QDir::setCurrent(startDir_);
-        workDir_.reset();
+        LeaveWorkDir();
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
