@@ -4,8 +4,9 @@
 // property by property.
 #include "calc/project_table.h"
 #include "ui/table/control_table.h"
+#include "web/page_text.h"
 
-#include <emscripten/bind.h>
+#include <emscripten.h>
 
 #include <cstdio>
 #include <string>
@@ -160,15 +161,17 @@ std::string Tables() {
         .Json();
 }
 
-std::string PredividerText(int index) {
-    return std::string(PredividerTextFor(index));
-}
-
 } // namespace
 
-EMSCRIPTEN_BINDINGS(cadrimo_page) {
-    emscripten::function("tables", &Tables);
-    emscripten::function("predividerTextFor", &PredividerText);
+} // namespace cadrimo::web
+
+// The module's exports for the page: the tables as one JSON text, built once, and the predivider
+// text of a project entry (or of none, -1).
+extern "C" EMSCRIPTEN_KEEPALIVE const cadrimo::web::TPageText* cadrimo_tables() {
+    static const std::string tables = cadrimo::web::Tables();
+    return cadrimo::web::PageText(tables);
 }
 
-} // namespace cadrimo::web
+extern "C" EMSCRIPTEN_KEEPALIVE const cadrimo::web::TPageText* cadrimo_predivider_text(int index) {
+    return cadrimo::web::PageText(cadrimo::PredividerTextFor(index));
+}

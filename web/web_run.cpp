@@ -1,19 +1,18 @@
 // The page's Calculate: the request the page hands over, the run, and the error it ended with.
 #include "calc/calc_error.h"
 #include "calc/run/calculation_run.h"
+#include "web/page_text.h"
 #include "web/web_window.h"
 
 #include <emscripten.h>
-#include <emscripten/bind.h>
 
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace cadrimo::web {
 
 namespace {
-
-using emscripten::val;
 
 // The in-memory folder that holds the page's include files for as long as the page is open.
 constexpr const char* kFolder = "/cadrimo";
@@ -24,45 +23,66 @@ TCalcRequest request;
 std::string lastError;
 std::string lastErrorFile; // the include file the error is about, if any
 
-void SetRequest(const val& fields) {
-    request.xtalText = fields["edtXtal"].as<std::string>();
-    request.ifText = fields["edtIF"].as<std::string>();
-    request.predividerText = fields["lbledtDivide"].as<std::string>();
-    request.expectedText = fields["edtExpected"].as<std::string>();
-    request.observedText = fields["edtObserved"].as<std::string>();
-    request.expectedUText = fields["edtExpectedU"].as<std::string>();
-    request.observedUText = fields["edtObservedU"].as<std::string>();
-    request.projectIndex = fields["projectIndex"].as<int>();
-    const std::string separator = fields["decimalSeparator"].as<std::string>();
-    request.decimalSeparator = separator.size() == 1 ? separator[0] : '.';
-}
-
-std::string LastError() {
-    return lastError;
-}
-
-std::string LastErrorFile() {
-    return lastErrorFile;
-}
-
-std::string Folder() {
-    return kFolder;
+// The request's text for the field of that name, or null.
+std::string* RequestText(std::string_view field) {
+    if (field == "edtXtal") {
+        return &request.xtalText;
+    }
+    if (field == "edtIF") {
+        return &request.ifText;
+    }
+    if (field == "lbledtDivide") {
+        return &request.predividerText;
+    }
+    if (field == "edtExpected") {
+        return &request.expectedText;
+    }
+    if (field == "edtObserved") {
+        return &request.observedText;
+    }
+    if (field == "edtExpectedU") {
+        return &request.expectedUText;
+    }
+    if (field == "edtObservedU") {
+        return &request.observedUText;
+    }
+    return nullptr;
 }
 
 } // namespace
 
-EMSCRIPTEN_BINDINGS(cadrimo_run) {
-    emscripten::function("setRequest", &SetRequest);
-    emscripten::function("lastError", &LastError);
-    emscripten::function("lastErrorFile", &LastErrorFile);
-    emscripten::function("folder", &Folder);
-}
-
 } // namespace cadrimo::web
 
+// The page's request, field by field: `text` is the field's UTF-8 bytes, `size` of them (a NUL
+// among them kept).
+extern "C" EMSCRIPTEN_KEEPALIVE void cadrimo_set_field(const char* field, const char* text,
+                                                       int size) {
+    if (std::string* place = cadrimo::web::RequestText(field)) {
+        place->assign(text, static_cast<std::size_t>(size));
+    }
+}
+
+// The selected entry (-1: none) and the decimal separator of the browser's language.
+extern "C" EMSCRIPTEN_KEEPALIVE void cadrimo_set_choice(int projectIndex, int decimalSeparator) {
+    cadrimo::web::request.projectIndex = projectIndex;
+    cadrimo::web::request.decimalSeparator = static_cast<char>(decimalSeparator);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const cadrimo::web::TPageText* cadrimo_last_error() {
+    return cadrimo::web::PageText(cadrimo::web::lastError);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const cadrimo::web::TPageText* cadrimo_last_error_file() {
+    return cadrimo::web::PageText(cadrimo::web::lastErrorFile);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const cadrimo::web::TPageText* cadrimo_folder() {
+    return cadrimo::web::PageText(cadrimo::web::kFolder);
+}
+
 // Called by the page with ccall's async mode: it returns once the run and all its notices are
-// over. An error's text is then in lastError(), empty when the run raised none, and the file it
-// is about in lastErrorFile().
+// over. An error's text is then in cadrimo_last_error(), empty when the run raised none, and the
+// file it is about in cadrimo_last_error_file().
 extern "C" EMSCRIPTEN_KEEPALIVE void cadrimo_run() {
     using namespace cadrimo;
     web::lastError.clear();

@@ -90,7 +90,7 @@
     }
 
     function cmbSelectChange() {
-        $('lbledtDivide').value = module.predividerTextFor(selectedIndex());
+        $('lbledtDivide').value = textOf(module._cadrimo_predivider_text(selectedIndex()));
     }
 
     function showDialog(id, text, info) {
@@ -103,6 +103,27 @@
             dialog.showModal();
             $(`${id}Ok`).focus();
         });
+    }
+
+    // A text the module gives (see its TPageText): the UTF-8 bytes at the first word's address,
+    // as many as the second word says.
+    const utf8 = new TextDecoder();
+    function textOf(place) {
+        const data = module.HEAPU32[place >> 2];
+        return utf8.decode(module.HEAPU8.subarray(data, data + module.HEAPU32[(place >> 2) + 1]));
+    }
+
+    // The request into the module, each text whole, as UTF-8.
+    function setRequest(projectIndex, fields) {
+        for (const [name, text] of Object.entries(fields)) {
+            const size = module.lengthBytesUTF8(text);
+            const data = module._malloc(size + 1);
+            module.stringToUTF8(text, data, size + 1);
+            module.ccall('cadrimo_set_field', null, ['string', 'number', 'number'],
+                [name, data, size]);
+            module._free(data);
+        }
+        module._cadrimo_set_choice(projectIndex, decimalSeparator().charCodeAt(0));
     }
 
     function fileNameOf(path) {
@@ -206,19 +227,15 @@
         }
         setState('running');
         try {
-            const request = { projectIndex: selectedIndex(), decimalSeparator: decimalSeparator() };
-            for (const name of kRequestFields) {
-                request[name] = $(name).value;
-            }
-            module.setRequest(request);
+            setRequest(selectedIndex(), currentFields());
             folderRefused = false;
             run = { number: run.number + 1, time: new Date(), files: 0, dialogs: 0 };
             await module.ccall('cadrimo_run', null, [], [], { async: true });
             files.list(run.number);
-            const error = module.lastError();
+            const error = textOf(module._cadrimo_last_error());
             if (error) {
                 // As the window says it: which file did not get where.
-                const file = module.lastErrorFile();
+                const file = textOf(module._cadrimo_last_error_file());
                 const where = folderRefused ? folder.name : 'this page';
                 await showDialog('error', error,
                     file ? `Not written to ${where}: ${fileNameOf(file)}` : '');
@@ -316,7 +333,7 @@
                 onAbort: (what) => fail(describeError(what)),
                 instantiateWasm: instantiateWasm(compiled),
             });
-            tables = JSON.parse(module.tables());
+            tables = JSON.parse(textOf(module._cadrimo_tables()));
             labels = tables.projectLabels;
             buildWindow();
             fillFromLink();
@@ -327,7 +344,7 @@
         if (document.body.dataset.state !== 'loading') {
             return;
         }
-        files = attachFileList({ fs: module.FS, dir: module.folder(), announce, copyText });
+        files = attachFileList({ fs: module.FS, dir: textOf(module._cadrimo_folder()), announce, copyText });
         $('copyLink').addEventListener('click', copyLink);
         $('copyLink').disabled = false;
         if ('showDirectoryPicker' in window) {
