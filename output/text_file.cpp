@@ -1,6 +1,6 @@
 #include "output/text_file.h"
 
-#include "calc/calc_error.h"
+#include "output/existing_file.h"
 #include "output/file_rights.h"
 #include "output/leftovers.h"
 
@@ -14,15 +14,6 @@
 namespace cadrimo {
 
 namespace {
-
-// The file being replaced, open for writing (and for reading where the user may), or none.
-struct TOldFile {
-    TFd fd;
-    struct stat st {};
-    bool readable = false;
-
-    bool Exists() const { return fd.valid(); }
-};
 
 // The hidden file the new bytes go to; removed unless it has taken the old file's place.
 class TTemporary {
@@ -66,62 +57,10 @@ bool WriteAllAtStart(int fd, const std::string& content) {
     return true;
 }
 
-std::optional<std::string> ReadAll(int fd) {
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t read = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
-        if (read < 0 && errno == EINTR) {
-            continue;
-        }
-        if (read < 0) {
-            return std::nullopt;
-        }
-        if (read == 0) {
-            return bytes;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(read));
-    }
-}
-
-// The old file must be one the user may write: a rename would replace even a read-only file in
-// a writable folder. Opened without blocking, it proves that, and it is what the in-place way
-// writes to.
-TOldFile CheckOldFile(const TFileAt& target, const std::filesystem::path& file) {
-    TOldFile old;
-    const int folder = target.folder.get();
-    const char* name = target.name.c_str();
-    if (::fstatat(folder, name, &old.st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT) {
-            ThrowFileError(errno, file);
-        }
-        return old;
-    }
-    if (S_ISDIR(old.st.st_mode)) {
-        ThrowFileError(EISDIR, file);
-    }
-    if (!S_ISREG(old.st.st_mode)) {
-        throw TCalcError(kNotARegularFile, file.string());
-    }
-    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    old.fd.Reset(::openat(folder, name, O_RDWR | kFlags));
-    old.readable = old.fd.valid();
-    if (!old.fd.valid() && errno == EACCES) {
-        old.fd.Reset(::openat(folder, name, O_WRONLY | kFlags));
-    }
-    if (!old.fd.valid() || ::fstat(old.fd.get(), &old.st) != 0) {
-        ThrowFileError(errno, file);
-    }
-    if (!S_ISREG(old.st.st_mode)) {
-        throw TCalcError(kNotARegularFile, file.string());
-    }
-    return old;
-}
-
 // The hidden file beside the old one; none where the folder takes no new files but there is an
 // old file to write in place. A replacement stays private until it has the old file's rights;
 // a new file is created with 0666 less the umask.
-std::optional<TTemporary> CreateTemporary(const TFileAt& target, const TOldFile& old,
+std::optional<TTemporary> CreateTemporary(const TFileAt& target, const TExistingFile& old,
                                           const std::filesystem::path& file) {
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -145,7 +84,8 @@ std::optional<TTemporary> CreateTemporary(const TFileAt& target, const TOldFile&
 // The new bytes over the old ones from the start, then cut to their length: the file is never
 // shorter than both. A failure (a full disk, a file-size limit) puts the old bytes back where
 // they could be read.
-void WriteInPlace(TOldFile& old, const std::string& content, const std::filesystem::path& file) {
+void WriteInPlace(TExistingFile& old, const std::string& content,
+                  const std::filesystem::path& file) {
     const int fd = old.fd.get();
     const std::optional<std::string> before = old.readable ? ReadAll(fd) : std::nullopt;
     if (!WriteAllAtStart(fd, content) || ::ftruncate(fd, static_cast<off_t>(content.size())) != 0 ||
@@ -201,7 +141,9 @@ std::string CrLfText(const std::vector<std::string>& lines) {
 void WriteTextFile(const std::filesystem::path& file, const TFileAt& target,
                    const std::vector<std::string>& lines) {
     const std::string content = CrLfText(lines);
-    TOldFile old = CheckOldFile(target, file);
+    // The old file must be one the user may write: a rename would replace even a read-only file
+    // in a writable folder. Opening it proves that, and it is what the in-place way writes to.
+    TExistingFile old = OpenExistingFile(file, target, TFileAccess::Write);
     std::optional<TTemporary> temporary = CreateTemporary(target, old, file);
     if (!temporary) {
         WriteInPlace(old, content, file);
