@@ -100,7 +100,7 @@ void TIncludeFolder::Write(std::string_view name, const std::vector<std::string>
     }
     TDirectoryLock other; // the target's folder, held while the file there is replaced
     ClearLeftoversAtTarget(name, target, other);
-    WriteTextFile(file, target, lines);
+    WriteTextFile(file, target, report.bytes);
     report.state = TFileState::Written;
     Report(report);
 }

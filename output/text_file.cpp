@@ -139,8 +139,7 @@ std::string CrLfText(const std::vector<std::string>& lines) {
 }
 
 void WriteTextFile(const std::filesystem::path& file, const TFileAt& target,
-                   const std::vector<std::string>& lines) {
-    const std::string content = CrLfText(lines);
+                   const std::string& content) {
     // The old file must be one the user may write: a rename would replace even a read-only file
     // in a writable folder. Opening it proves that, and it is what the in-place way writes to.
     TExistingFile old = OpenExistingFile(file, target, TFileAccess::Write);

@@ -13,7 +13,7 @@ namespace cadrimo {
 std::string CrLfText(const std::vector<std::string>& lines);
 
 // Replaces the include file `file`, which lies where `target` (FollowLinks(file)) says, whole
-// with `lines`, each ended by carriage return and line feed: the bytes go to a new hidden file
+// with `content` (its lines as CrLfText gives them): the bytes go to a new hidden file
 // beside the old one, which is synced and renamed over it, so the file holds either its old
 // bytes or the new ones. The replacement keeps who may use the old file (see CarryOverRights);
 // a new file gets 0666 less the umask. Where the replacement could not keep that, or where the
@@ -22,7 +22,7 @@ std::string CrLfText(const std::vector<std::string>& lines);
 // Throws TCalcError naming `file`: "File access denied" for a file or folder the user may not
 // write, "Not a regular file" for a FIFO, socket or device, otherwise the system's own text.
 void WriteTextFile(const std::filesystem::path& file, const TFileAt& target,
-                   const std::vector<std::string>& lines);
+                   const std::string& content);
 
 // A file-size limit (ulimit -f) then fails the write with "File too large" instead of killing
 // the process in the middle of it. Front ends call it once at start.

@@ -7,7 +7,7 @@
 namespace cadrimo::test_support {
 
 void WriteTextFile(const std::filesystem::path& file, const std::vector<std::string>& lines) {
-    cadrimo::WriteTextFile(file, FollowLinks(file), lines);
+    cadrimo::WriteTextFile(file, FollowLinks(file), CrLfText(lines));
 }
 
 void WriteIfTable(double ifMHz, TIfUnit unit, const std::filesystem::path& dir) {
