@@ -482,7 +482,7 @@ TEST(RunOutcome, TellsEachBandAndEveryFileWritten) {
         for (const std::string& file : c.files) {
             expected.push_back(d.path() / file);
         }
-        EXPECT_EQ(outcome.filesWritten, expected) << c.name;
+        EXPECT_EQ(outcome.FilesWritten(), expected) << c.name;
         EXPECT_EQ(w.written, expected) << c.name; // told as each was written
     }
 }

@@ -21,6 +21,16 @@ bool TRunOutcome::AllBandsSolved() const {
                        [](TBandResult band) { return band == TBandResult::Solved; });
 }
 
+std::vector<std::filesystem::path> TRunOutcome::FilesWritten() const {
+    std::vector<std::filesystem::path> written;
+    for (const TFileReport& file : files) {
+        if (file.state == TFileState::Written) {
+            written.push_back(file.path);
+        }
+    }
+    return written;
+}
+
 namespace {
 
 // Restores the cursor however the run ends.
@@ -92,7 +102,6 @@ private:
     void Reported(const TFileReport& report) {
         outcome_.files.push_back(report);
         if (report.state == TFileState::Written) {
-            outcome_.filesWritten.push_back(report.path);
             window_.FileWritten(report.path);
         }
         window_.FileReported(report);

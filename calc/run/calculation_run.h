@@ -17,13 +17,13 @@ struct TRunOutcome {
     bool endedOnInputNotice = false;
     // The searched bands in order: the first, then the second of a two-band project.
     std::vector<TBandResult> bands;
-    // The include files written, in order, as `dir` joined with their names.
-    std::vector<std::filesystem::path> filesWritten;
     // Every include file the run made, in order: written, or compared or recorded in their
     // stead (see TFolderMode).
     std::vector<TFileReport> files;
 
     bool AllBandsSolved() const;
+    // The paths of the files written, in order: `dir` joined with their names.
+    std::vector<std::filesystem::path> FilesWritten() const;
 };
 
 // How long a run holds the lock on its folder. A front end whose notices wait for nobody holds
