@@ -43,6 +43,7 @@ public:
     BusyCursorScope(const BusyCursorScope&) = delete;
     BusyCursorScope& operator=(const BusyCursorScope&) = delete;
 
+private:
     TWindowOperations& window_;
 };
 
