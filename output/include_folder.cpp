@@ -61,11 +61,18 @@ void TIncludeFolder::Lock() {
 void TIncludeFolder::ClearLeftoversOnce(const TDirectoryLock& locked,
                                         const std::vector<std::string>& names) {
     struct stat folder {};
-    if (::fstat(locked.Fd(), &folder) != 0 ||
-        !cleared_.emplace(folder.st_dev, folder.st_ino, names.front()).second) {
+    if (::fstat(locked.Fd(), &folder) != 0) {
         return;
     }
-    RemoveOwnLeftovers(locked.Fd(), names);
+    std::vector<std::string> fresh;
+    for (const std::string& name : names) {
+        if (cleared_.emplace(folder.st_dev, folder.st_ino, name).second) {
+            fresh.push_back(name);
+        }
+    }
+    if (!fresh.empty()) {
+        RemoveOwnLeftovers(locked.Fd(), fresh);
+    }
 }
 
 void TIncludeFolder::ClearLeftoversAtTarget(std::string_view name, const TFileAt& target,

@@ -80,7 +80,7 @@ private:
     // locking that folder with `other` where it is another one and free at once.
     void ClearLeftoversAtTarget(std::string_view name, const TFileAt& target,
                                 TDirectoryLock& other);
-    // Clears the leftovers of `name` in the folder `locked` holds, once per folder and name.
+    // Clears the leftovers of `names` in the folder `locked` holds, once per folder and name.
     void ClearLeftoversOnce(const TDirectoryLock& locked, const std::vector<std::string>& names);
 
     std::filesystem::path dir_;
