@@ -82,11 +82,9 @@
         }
     }
 
-    // The entry whose label the selector's text is (as the window matches it: whole, in any
-    // case), or -1.
+    // The entry whose label the selector's text is, or -1.
     function selectedIndex() {
-        const text = $('cmbSelect').value.toLowerCase();
-        return labels.findIndex((label) => label.toLowerCase() === text);
+        return labelIndex(labels, $('cmbSelect').value);
     }
 
     function cmbSelectChange() {
