@@ -175,7 +175,7 @@
             } catch (error) {
                 folderRefused = true;
                 return error && error.name === 'NotAllowedError' ? 'File access denied'
-                    : String(error && error.message ? error.message : error);
+                    : describeError(error);
             }
         },
     };
@@ -186,7 +186,7 @@
             announce(done);
             return true;
         } catch (error) {
-            announce(`Not copied: ${error && error.message ? error.message : error}`);
+            announce(`Not copied: ${describeError(error)}`);
             return false;
         }
     }
