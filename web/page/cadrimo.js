@@ -11,7 +11,6 @@
     const kCloseGraceMs = 1000;
 
     let module = null;
-    let tables = null; // the window's and the project table: { window, controls, projectLabels }
     let labels = [];
     let folder = null; // the folder the user chose, where the browser lets a page write one
     let folderRefused = false; // the chosen folder refused this run's file
@@ -64,7 +63,8 @@
         }
     }
 
-    function buildWindow() {
+    // tables: the window's and the project table, { window, controls, projectLabels }.
+    function buildWindow(tables) {
         $('status').hidden = true;
         const first = buildPanel(tables.window, tables.controls);
         // Filling the selector is no change: the predivider keeps its initial text.
@@ -331,9 +331,9 @@
                 onAbort: (what) => fail(describeError(what)),
                 instantiateWasm: instantiateWasm(compiled),
             });
-            tables = JSON.parse(textOf(module._cadrimo_tables()));
+            const tables = JSON.parse(textOf(module._cadrimo_tables()));
             labels = tables.projectLabels;
-            buildWindow();
+            buildWindow(tables);
             fillFromLink();
         } catch (error) {
             fail(describeError(error));
