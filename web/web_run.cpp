@@ -25,26 +25,22 @@ std::string lastErrorFile; // the include file the error is about, if any
 
 // The request's text for the field of that name, or null.
 std::string* RequestText(std::string_view field) {
-    if (field == "edtXtal") {
-        return &request.xtalText;
-    }
-    if (field == "edtIF") {
-        return &request.ifText;
-    }
-    if (field == "lbledtDivide") {
-        return &request.predividerText;
-    }
-    if (field == "edtExpected") {
-        return &request.expectedText;
-    }
-    if (field == "edtObserved") {
-        return &request.observedText;
-    }
-    if (field == "edtExpectedU") {
-        return &request.expectedUText;
-    }
-    if (field == "edtObservedU") {
-        return &request.observedUText;
+    static constexpr struct {
+        std::string_view field;
+        std::string TCalcRequest::*text;
+    } kFields[] = {
+        {"edtXtal", &TCalcRequest::xtalText},
+        {"edtIF", &TCalcRequest::ifText},
+        {"lbledtDivide", &TCalcRequest::predividerText},
+        {"edtExpected", &TCalcRequest::expectedText},
+        {"edtObserved", &TCalcRequest::observedText},
+        {"edtExpectedU", &TCalcRequest::expectedUText},
+        {"edtObservedU", &TCalcRequest::observedUText},
+    };
+    for (const auto& entry : kFields) {
+        if (entry.field == field) {
+            return &(request.*entry.text);
+        }
     }
     return nullptr;
 }

@@ -11,7 +11,6 @@
     const kCloseGraceMs = 1000;
 
     let module = null;
-    let tables = null; // the window's and the project table: { window, controls, projectLabels }
     let labels = [];
     let folder = null; // the folder the user chose, where the browser lets a page write one
     let folderRefused = false; // the chosen folder refused this run's file
@@ -64,7 +63,8 @@
         }
     }
 
-    function buildWindow() {
+    // tables: the window's and the project table, { window, controls, projectLabels }.
+    function buildWindow(tables) {
         $('status').hidden = true;
         const first = buildPanel(tables.window, tables.controls);
         // Filling the selector is no change: the predivider keeps its initial text.
@@ -82,11 +82,9 @@
         }
     }
 
-    // The entry whose label the selector's text is (as the window matches it: whole, in any
-    // case), or -1.
+    // The entry whose label the selector's text is, or -1.
     function selectedIndex() {
-        const text = $('cmbSelect').value.toLowerCase();
-        return labels.findIndex((label) => label.toLowerCase() === text);
+        return labelIndex(labels, $('cmbSelect').value);
     }
 
     function cmbSelectChange() {
@@ -177,7 +175,7 @@
             } catch (error) {
                 folderRefused = true;
                 return error && error.name === 'NotAllowedError' ? 'File access denied'
-                    : String(error && error.message ? error.message : error);
+                    : describeError(error);
             }
         },
     };
@@ -188,7 +186,7 @@
             announce(done);
             return true;
         } catch (error) {
-            announce(`Not copied: ${error && error.message ? error.message : error}`);
+            announce(`Not copied: ${describeError(error)}`);
             return false;
         }
     }
@@ -333,9 +331,9 @@
                 onAbort: (what) => fail(describeError(what)),
                 instantiateWasm: instantiateWasm(compiled),
             });
-            tables = JSON.parse(textOf(module._cadrimo_tables()));
+            const tables = JSON.parse(textOf(module._cadrimo_tables()));
             labels = tables.projectLabels;
-            buildWindow();
+            buildWindow(tables);
             fillFromLink();
         } catch (error) {
             fail(describeError(error));

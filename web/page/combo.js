@@ -4,6 +4,12 @@
 // matches them, and highlights the first; Enter takes the highlighted entry.
 'use strict';
 
+// The entry whose label the text is (as the window matches it: whole, in any case), or -1.
+function labelIndex(labels, text) {
+    const wanted = text.toLowerCase();
+    return labels.findIndex((label) => label.toLowerCase() === wanted);
+}
+
 // input, button, list: the elements; labels: the entries; changed(): the text has changed.
 function attachComboBox({ input, button, list, labels, changed }) {
     let shown = []; // indices of the listed labels
@@ -53,9 +59,7 @@ function attachComboBox({ input, button, list, labels, changed }) {
 
     // Every entry, the one the field names highlighted (or the first).
     function openAll() {
-        const text = input.value.toLowerCase();
-        const current = labels.findIndex((label) => label.toLowerCase() === text);
-        open(labels.map((_, i) => i), Math.max(current, 0));
+        open(labels.map((_, i) => i), Math.max(labelIndex(labels, input.value), 0));
     }
 
     function pick(index) {

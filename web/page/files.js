@@ -12,14 +12,16 @@ function attachFileList({ fs, dir, announce, copyText }) {
     let urls = [];
     let lastRun = 0;
 
-    function heldFiles() {
-        let names = [];
+    function heldNames() {
         try {
-            names = fs.readdir(dir).filter((name) => !name.startsWith('.'));
+            return fs.readdir(dir).filter((name) => !name.startsWith('.')).sort();
         } catch {
-            // No run has written anything yet.
+            return []; // no run has written anything yet
         }
-        return names.sort().map((name) => ({ name, data: fs.readFile(`${dir}/${name}`) }));
+    }
+
+    function heldFiles() {
+        return heldNames().map((name) => ({ name, data: fs.readFile(`${dir}/${name}`) }));
     }
 
     // "run 2 at 10:31:05, the last run"
@@ -89,7 +91,7 @@ function attachFileList({ fs, dir, announce, copyText }) {
 
     // As deleting the files of the folder would.
     function clear() {
-        for (const { name } of heldFiles()) {
+        for (const name of heldNames()) {
             fs.unlink(`${dir}/${name}`);
         }
         writers.clear();
@@ -141,6 +143,6 @@ function attachFileList({ fs, dir, announce, copyText }) {
         delivered(name) {
             undelivered.delete(name);
         },
-        undelivered: () => heldFiles().some(({ name }) => undelivered.has(name)),
+        undelivered: () => heldNames().some((name) => undelivered.has(name)),
     };
 }

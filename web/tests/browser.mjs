@@ -43,9 +43,14 @@ export function browserForTests() {
 }
 
 // A fresh page with the module loaded and idle; `locale` sets the browser's language, `url` is
-// the page's address with a fragment.
-export async function openPage(browser, { locale = 'en-US', url = pageUrl } = {}) {
-    const context = await browser.newContext({ locale, acceptDownloads: true });
+// the page's address with a fragment, `context` further options of its browser context
+// (viewport, touch, …) and `permissions` what the context grants it (the clipboard's).
+export async function openPage(browser,
+    { locale = 'en-US', url = pageUrl, context: options = {}, permissions = [] } = {}) {
+    const context = await browser.newContext({ locale, acceptDownloads: true, ...options });
+    if (permissions.length) {
+        await context.grantPermissions(permissions);
+    }
     const page = await context.newPage();
     const errors = [];
     const requests = [];

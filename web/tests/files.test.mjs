@@ -172,13 +172,8 @@ async function clipboardOf(page) {
     return page.evaluate(() => navigator.clipboard.readText());
 }
 
-async function openWithClipboard(browser, url) {
-    const context = await browser.newContext({ acceptDownloads: true });
-    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-    const page = await context.newPage();
-    await page.goto(url || pageUrl);
-    await page.waitForFunction(() => document.body.dataset.state === 'idle');
-    return page;
+async function openWithClipboard(browser) {
+    return openPage(browser, { permissions: ['clipboard-read', 'clipboard-write'] });
 }
 
 // Each listed file: its name and the run that wrote it, as the list says it.

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
-import { artifacts, browserForTests, calculate, pageUrl } from './browser.mjs';
+import { artifacts, browserForTests, calculate, openPage } from './browser.mjs';
 
 // Top to bottom: each field under its label, as the window reads left to right, top to bottom.
 const kReadingOrder = [
@@ -20,11 +20,7 @@ const kTextSpacing = '* { line-height: 1.5 !important; letter-spacing: 0.12em !i
     + 'word-spacing: 0.16em !important; } p { margin-bottom: 2em !important; }';
 
 async function openAt(browser, viewport, options = {}) {
-    const context = await browser.newContext({ viewport, ...options });
-    const page = await context.newPage();
-    await page.goto(pageUrl);
-    await page.waitForFunction(() => document.body.dataset.state === 'idle');
-    return page;
+    return openPage(browser, { context: { viewport, ...options } });
 }
 
 // What is too small or too wide: sideways scrolling, and every visible input, button and file
