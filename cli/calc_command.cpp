@@ -72,8 +72,7 @@ int PrintFile(const TRunOutcome& outcome, const std::string& name) {
 int RunText(const TCliCommand& command) {
     const TCliOutput& output = command.output;
     const bool printing = !output.printName.empty();
-    TConsoleWindow window(printing ? std::cerr : std::cout);
-    window.WaitAtMost(command.waitSeconds, std::cerr);
+    TConsoleWindow window(printing ? std::cerr : std::cout, command.waitSeconds);
     try {
         const TRunOutcome outcome = RunFor(command, window);
         if (output.check) {
