@@ -36,15 +36,18 @@ int RunStatus(const TRunOutcome& outcome) {
     return outcome.AllBandsSolved() ? kExitSolved : kExitUnsolved;
 }
 
+// --check: every file compared has the folder's bytes.
+bool AllCurrent(const TRunOutcome& outcome) {
+    return std::all_of(outcome.files.begin(), outcome.files.end(),
+                       [](const TFileReport& f) { return f.state == TFileState::Same; });
+}
+
 // --check: 3 without a complete set, 1 when a file is stale, 0 when all are current.
 int CheckStatus(const TRunOutcome& outcome) {
     if (!outcome.AllBandsSolved()) {
         return kExitIncomplete;
     }
-    const bool current =
-        std::all_of(outcome.files.begin(), outcome.files.end(),
-                    [](const TFileReport& f) { return f.state == TFileState::Same; });
-    return current ? kExitSolved : kExitUnsolved;
+    return AllCurrent(outcome) ? kExitSolved : kExitUnsolved;
 }
 
 void PrintStaleFiles(const TRunOutcome& outcome) {
@@ -72,8 +75,7 @@ int PrintFile(const TRunOutcome& outcome, const std::string& name) {
 int RunText(const TCliCommand& command) {
     const TCliOutput& output = command.output;
     const bool printing = !output.printName.empty();
-    TConsoleWindow window(printing ? std::cerr : std::cout);
-    window.WaitAtMost(command.waitSeconds, std::cerr);
+    TConsoleWindow window(printing ? std::cerr : std::cout, command.waitSeconds);
     try {
         const TRunOutcome outcome = RunFor(command, window);
         if (output.check) {
@@ -107,6 +109,7 @@ int RunJson(const TCliCommand& command) {
         outcome = RunFor(command, console);
         end.outcome = &*outcome;
         end.compared = command.output.check && outcome->AllBandsSolved();
+        end.current = end.compared && AllCurrent(*outcome);
         status = command.output.check ? CheckStatus(*outcome) : RunStatus(*outcome);
     } catch (const TCalcError& e) {
         end.errorText = e.Text();

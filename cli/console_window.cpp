@@ -2,6 +2,8 @@
 
 #include "cli/folder_wait.h"
 
+#include <iostream>
+
 namespace cadrimo {
 
 void TConsoleWindow::ShowTimingFields(const TTimingSet& set, bool withT4) {
@@ -17,10 +19,7 @@ void TConsoleWindow::ShowNotice(const std::string& text) {
 }
 
 bool TConsoleWindow::WaitForFolder(const std::filesystem::path& folder, TFolderLockAttempt& lock) {
-    if (err_ == nullptr) {
-        return TWindowOperations::WaitForFolder(folder, lock);
-    }
-    return WaitAtTerminal(folder, lock, waitLimit_, *err_);
+    return WaitAtTerminal(folder, lock, waitLimit_, std::cerr);
 }
 
 } // namespace cadrimo

@@ -8,10 +8,12 @@
 namespace cadrimo {
 
 // The window operations on a terminal: results and notices go to `out`, one a line; the cursor,
-// clearing and refresh have nothing to show.
+// clearing and refresh have nothing to show. A held folder is waited for as WaitAtTerminal does,
+// for at most `waitLimit` seconds (none: as long as it takes), saying so on standard error.
 class TConsoleWindow : public TWindowOperations {
 public:
-    explicit TConsoleWindow(std::ostream& out) : out_(out) {}
+    TConsoleWindow(std::ostream& out, std::optional<double> waitLimit)
+        : out_(out), waitLimit_(waitLimit) {}
 
     void BeginBusyCursor() override {}
     void EndBusyCursor() override {}
@@ -20,17 +22,11 @@ public:
     void RefreshWindow() override {}
     void ShowNotice(const std::string& text) override;
 
-    // A held folder is waited for as WaitAtTerminal does, saying so on `err`.
-    void WaitAtMost(std::optional<double> seconds, std::ostream& err) {
-        waitLimit_ = seconds;
-        err_ = &err;
-    }
     bool WaitForFolder(const std::filesystem::path& folder, TFolderLockAttempt& lock) override;
 
 private:
     std::ostream& out_;
     std::optional<double> waitLimit_;
-    std::ostream* err_ = nullptr;
 };
 
 } // namespace cadrimo

@@ -16,8 +16,8 @@ namespace cadrimo {
 bool WaitAtTerminal(const std::filesystem::path& folder, TFolderLockAttempt& lock,
                     std::optional<double> limit, std::ostream& err);
 
-// The seconds `text` gives, a decimal number not below 0 with a point or a comma as its
-// separator, whatever the locale; none when it is no such number.
+// The seconds `text` gives, a decimal number not below 0 with a point as its separator,
+// whatever the locale; none when it is no such number.
 std::optional<double> ParseSeconds(std::string_view text);
 
 } // namespace cadrimo

@@ -172,11 +172,7 @@ std::string JsonReport(const TCliCommand& command, const TRecordingConsole& cons
     }
     document["files"] = Files(console, command, end);
     if (command.output.check) {
-        bool current = end.compared;
-        for (const TFileReport& report : console.files) {
-            current = current && report.state == TFileState::Same;
-        }
-        document["check"] = json{{"compared", end.compared}, {"current", current}};
+        document["check"] = json{{"compared", end.compared}, {"current", end.current}};
     }
     return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }

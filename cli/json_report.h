@@ -16,6 +16,7 @@ struct TJsonRunEnd {
     std::string errorText;
     std::string errorFile;
     bool compared = false; // --check compared a complete set
+    bool current = false;  // and every file in it has the folder's bytes
 };
 
 // The one JSON document of a --json run (see the manual page), ended by a line feed. Texts
