@@ -17,14 +17,37 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 namespace cadrimo::ui {
 
 namespace {
 
-constexpr const char* kBoxCaption = "Cadrimo";
-// An error box says so in its caption, which screen readers read first.
-constexpr const char* kErrorBoxCaption = "Cadrimo error";
+// What sets the kinds of box apart.
+struct TBoxLook {
+    const char* name;
+    // An error box says so in its caption, which screen readers read first.
+    const char* caption;
+    // A wait leaves the window usable.
+    Qt::WindowModality modality;
+    bool errorIcon;
+    QDialogButtonBox::StandardButton button;
+    const char* buttonName;
+};
+
+TBoxLook LookOf(TMessageBox::TKind kind) {
+    using K = TMessageBox::TKind;
+    using B = QDialogButtonBox;
+    // clang-format off
+    switch (kind) {
+    case K::Notice:  return {"noticeBox", "Cadrimo",       Qt::ApplicationModal, false, B::Ok,     "btnOk"};
+    case K::Error:   return {"errorBox",  "Cadrimo error", Qt::ApplicationModal, true,  B::Ok,     "btnOk"};
+    case K::Waiting: return {"waitBox",   "Cadrimo",       Qt::NonModal,         false, B::Cancel, "btnCancel"};
+    }
+    // clang-format on
+    throw std::logic_error("a box of no known kind");
+}
+
 // As wide as a message box grows before it wraps (QMessageBox's own limit).
 constexpr int kWidestText = 500;
 
@@ -76,11 +99,10 @@ TMessageBox::TMessageBox(TKind kind, const QString& text, const QString& informa
                          QWidget* parent)
     : QDialog(parent), kind_(kind) {
     InstallAccessibleRoles();
-    setObjectName(kind == TKind::Notice  ? "noticeBox"
-                  : kind == TKind::Error ? "errorBox"
-                                         : "waitBox");
-    setWindowTitle(QString::fromLatin1(kind == TKind::Error ? kErrorBoxCaption : kBoxCaption));
-    setWindowModality(kind == TKind::Waiting ? Qt::NonModal : Qt::ApplicationModal);
+    const TBoxLook look = LookOf(kind);
+    setObjectName(look.name);
+    setWindowTitle(QString::fromLatin1(look.caption));
+    setWindowModality(look.modality);
 
     const QSize screen = AvailableScreenSize(parent);
     const int widest = std::min(kWidestText, screen.width() / 2);
@@ -95,7 +117,7 @@ TMessageBox::TMessageBox(TKind kind, const QString& text, const QString& informa
     }
 
     auto* body = new QHBoxLayout;
-    if (kind == TKind::Error) {
+    if (look.errorIcon) {
         auto* icon = new QLabel(this);
         icon->setObjectName("boxIcon");
         const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
@@ -105,18 +127,16 @@ TMessageBox::TMessageBox(TKind kind, const QString& text, const QString& informa
     }
     body->addLayout(texts);
 
-    const bool waiting = kind == TKind::Waiting;
-    const QDialogButtonBox::StandardButton only =
-        waiting ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok;
-    buttons_ = new QDialogButtonBox(only, this);
+    buttons_ = new QDialogButtonBox(look.button, this);
     buttons_->setObjectName("boxButtons");
-    buttons_->button(only)->setObjectName(waiting ? "btnCancel" : "btnOk");
+    QPushButton* only = buttons_->button(look.button);
+    only->setObjectName(look.buttonName);
     // OK in every language, as the boxes' texts are; Cancel in the desktop's.
-    if (!waiting) {
-        buttons_->button(only)->setText("OK");
+    if (look.button == QDialogButtonBox::Ok) {
+        only->setText("OK");
     }
-    buttons_->button(only)->setDefault(true);
-    buttons_->button(only)->setFocus();
+    only->setDefault(true);
+    only->setFocus();
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

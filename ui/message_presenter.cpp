@@ -30,12 +30,17 @@ std::unique_ptr<TMessageBox> TMessagePresenter::OpenWaitBox(QWidget* parent, con
 
 namespace {
 
-void ShowModal(TMessageBox& box, QWidget* parent) {
-    box.exec();
-    // Hand the keyboard back to the window: without a window manager nobody else would.
+// Hands the keyboard back to the window after a modal dialog: without a window manager nobody
+// else would.
+void ReturnFocus(QWidget* parent) {
     if (parent != nullptr) {
         parent->activateWindow();
     }
+}
+
+void ShowModal(QDialog& box, QWidget* parent) {
+    box.exec();
+    ReturnFocus(parent);
 }
 
 } // namespace
@@ -53,10 +58,7 @@ void TMessageBoxPresenter::ShowError(QWidget* parent, const QString& text,
 void TMessageBoxPresenter::ShowAbout(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
-    if (parent != nullptr) {
-        parent->activateWindow();
-    }
+    ShowModal(box, parent);
 }
 
 std::optional<std::filesystem::path>
@@ -64,9 +66,7 @@ TMessageBoxPresenter::ChooseFolder(QWidget* parent, const std::filesystem::path&
     const QString chosen = QFileDialog::getExistingDirectory(
         parent, "Choose the folder for the include files",
         QFile::decodeName(start.native().c_str()), QFileDialog::ShowDirsOnly);
-    if (parent != nullptr) {
-        parent->activateWindow();
-    }
+    ReturnFocus(parent);
     if (chosen.isEmpty()) {
         return std::nullopt;
     }

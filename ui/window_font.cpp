@@ -72,27 +72,22 @@ int FittingStretch(const QFont& font, const QStringList& texts, QSize box,
     if (unstretched.ink > box.height() || unstretched.advance <= 0) {
         return 0;
     }
-    // Hinted (or a design advance that happens to be whole, which only costs the fonts):
-    // every stretch in turn.
-    if (unstretched.wholePixels) {
-        int stretch = QFont::Unstretched - 1;
-        while (stretch >= narrowest && !FitsAt(font, stretch, texts, box)) {
-            --stretch;
+    // Hinted (or a design advance that happens to be whole, which only costs the fonts): every
+    // stretch in turn from the widest. Otherwise the walk starts at the widest stretch that fits
+    // even if every glyph rounds up, or a wider one that fits if enough of them round down.
+    int stretch = QFont::Unstretched - 1;
+    if (!unstretched.wholePixels) {
+        const qreal room = box.width() + 0.5; // qRound(advance) <= width
+        const auto scaled = [&](int percent) { return unstretched.advance * percent / 100.0; };
+        const qreal rounding = static_cast<qreal>(unstretched.characters) * kGlyphRounding;
+        stretch = narrowest - 1;
+        while (stretch + 1 < QFont::Unstretched && scaled(stretch + 1) + rounding < room) {
+            ++stretch;
         }
-        return stretch >= narrowest ? stretch : 0;
-    }
-    const qreal room = box.width() + 0.5; // qRound(advance) <= width
-    const auto scaled = [&](int stretch) { return unstretched.advance * stretch / 100.0; };
-    const qreal rounding = static_cast<qreal>(unstretched.characters) * kGlyphRounding;
-    // The widest stretch that fits even if every glyph rounds up, then wider ones that fit if
-    // enough of them round down.
-    int stretch = narrowest - 1;
-    while (stretch + 1 < QFont::Unstretched && scaled(stretch + 1) + rounding < room) {
-        ++stretch;
-    }
-    while (stretch + 1 < QFont::Unstretched && scaled(stretch + 1) - rounding < room &&
-           FitsAt(font, stretch + 1, texts, box)) {
-        ++stretch;
+        while (stretch + 1 < QFont::Unstretched && scaled(stretch + 1) - rounding < room &&
+               FitsAt(font, stretch + 1, texts, box)) {
+            ++stretch;
+        }
     }
     while (stretch >= narrowest && !FitsAt(font, stretch, texts, box)) {
         --stretch;

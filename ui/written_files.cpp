@@ -14,16 +14,8 @@ QString Decoded(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
-// Not cleaned: "lnk/.." is where the system went, which need not be where the text says.
-QString Absolute(const std::filesystem::path& folder, const QString& workingDir) {
-    if (folder.is_absolute()) {
-        return Decoded(folder);
-    }
-    return folder.empty() || folder == "." ? workingDir : workingDir + "/" + Decoded(folder);
-}
-
 QString FolderOf(const std::filesystem::path& file, const QString& workingDir) {
-    return Absolute(file.parent_path(), workingDir);
+    return FolderText(file.parent_path(), workingDir);
 }
 
 } // namespace
@@ -47,8 +39,12 @@ QString WrittenFilesText(const std::vector<std::filesystem::path>& files,
     return lines.join('\n');
 }
 
+// Not cleaned: "lnk/.." is where the system went, which need not be where the text says.
 QString FolderText(const std::filesystem::path& folder, const QString& workingDir) {
-    return Absolute(folder, workingDir);
+    if (folder.is_absolute()) {
+        return Decoded(folder);
+    }
+    return folder.empty() || folder == "." ? workingDir : workingDir + "/" + Decoded(folder);
 }
 
 QString NotWrittenFolderText(const std::filesystem::path& folder, const QString& workingDir) {

@@ -3,6 +3,7 @@
 #include "calc/version.h"
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace cadrimo::ui {
@@ -128,25 +129,27 @@ inline constexpr std::array<TControlHelp, 15> kControlHelp{{
 }};
 // clang-format on
 
+// The index of the help row of `control`; kControlHelp.size() when it has none.
+constexpr std::size_t HelpRow(std::string_view control) {
+    std::size_t row = 0;
+    while (row < kControlHelp.size() && kControlHelp[row].control != control) {
+        ++row;
+    }
+    return row;
+}
+
 // The help row of `control`; null when it has none.
 constexpr const TControlHelp* FindHelp(std::string_view control) {
-    for (const TControlHelp& help : kControlHelp) {
-        if (help.control == control) {
-            return &help;
-        }
-    }
-    return nullptr;
+    const std::size_t row = HelpRow(control);
+    return row < kControlHelp.size() ? &kControlHelp[row] : nullptr;
 }
 
 // Whether `control` has a help row with a name and an explanation. It compares no addresses:
 // GCC does not take a comparison of an address with null as constant under the sanitizers.
 constexpr bool IsExplained(std::string_view control) {
-    for (const TControlHelp& help : kControlHelp) {
-        if (help.control == control) {
-            return !help.name.empty() && !help.explanation.empty();
-        }
-    }
-    return false;
+    const std::size_t row = HelpRow(control);
+    return row < kControlHelp.size() && !kControlHelp[row].name.empty() &&
+           !kControlHelp[row].explanation.empty();
 }
 
 // Every input and button has its name and explanation, so that no control can be added
