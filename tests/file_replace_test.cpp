@@ -306,18 +306,6 @@ protected:
         }
     }
 
-    // Fills the file system but for `pages` pages.
-    void FillLeaving(int pages) {
-        const int fd = ::open((dir.path() / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
-        const std::string page(4096, 'x');
-        off_t size = 0;
-        for (ssize_t n; (n = ::write(fd, page.data(), page.size())) > 0;) {
-            size += n;
-        }
-        ASSERT_EQ(::ftruncate(fd, size - pages * 4096), 0);
-        ::close(fd);
-    }
-
     TTempDir dir;
     bool mounted = false;
 };
@@ -326,7 +314,7 @@ TEST_F(FullDisk, TheFileThatDoesNotFitLeavesTheOldFilesAndNoTemporary) {
     dir.Write("t1234led.inc", "old T\r\n");
     dir.Write("z4led.inc", "old Z\r\n");
     // One page left: the new IF table takes it, the timing file finds none.
-    FillLeaving(1);
+    test_support::FillLeaving(dir.path() / "filler", 1);
     TRecordingWindow window;
     try {
         RunCalculation(TCalcRequest{}, window, dir.path());

@@ -5,6 +5,7 @@
 #include "calc/run/calculation_run.h"
 #include "output/text_file.h"
 #include "reference/recording_window.h"
+#include "support/file_faults.h"
 #include "support/other_user.h"
 #include "support/single_writes.h"
 #include "support/temp_dir.h"
@@ -341,11 +342,7 @@ TEST_F(SharedFolder, AFailedWriteInPlaceLeavesTheOldBytes) {
         const fs::path file = folder / "iftable.inc";
         MakeFile(file, "old\r\n", 0644, nobody.uid, nobody.gid);
         if (c.fullDisk) {
-            const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
-            const std::string page(4096, 'x');
-            while (::write(fd, page.data(), page.size()) > 0) {
-            }
-            ::close(fd);
+            test_support::FillLeaving(folder / "filler", 0);
         }
         const ino_t before = StatOf(file).st_ino;
         const int code = RunAs(nobody, [&] {
