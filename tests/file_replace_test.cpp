@@ -149,19 +149,25 @@ TEST(ReplaceFile, AFolderThatTakesNoNewFilesStillLetsItsWritableFilesBeWritten) 
               "File access denied");
 }
 
-// A run killed in the middle of writing (here by a file-size limit with its signal's default
-// action) leaves the old file and at worst a hidden temporary, which the next run clears.
-TEST(ReplaceFile, AKillInTheMiddleOfAWriteLeavesTheOldBytes) {
-    const TTempDir dir;
-    dir.Write("iftable.inc", "old\r\n");
-    const TChildResult killed = RunInChild([&] {
+// The default run into `dir`, in a child that a file-size limit of 20 bytes kills (its signal
+// keeps its default action) in the middle of its first write.
+TChildResult KilledInTheMiddleOfAWrite(const fs::path& dir) {
+    return RunInChild([&] {
         std::signal(SIGXFSZ, SIG_DFL);
         const rlimit limit{20, 20};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         TRecordingWindow window;
-        RunCalculation(TCalcRequest{}, window, dir.path());
+        RunCalculation(TCalcRequest{}, window, dir);
         return 0;
     });
+}
+
+// A run killed in the middle of writing leaves the old file and at worst a hidden temporary,
+// which the next run clears.
+TEST(ReplaceFile, AKillInTheMiddleOfAWriteLeavesTheOldBytes) {
+    const TTempDir dir;
+    dir.Write("iftable.inc", "old\r\n");
+    const TChildResult killed = KilledInTheMiddleOfAWrite(dir.path());
     EXPECT_EQ(killed.signal, SIGXFSZ);
     EXPECT_EQ(dir.Read("iftable.inc"), "old\r\n");
     const std::vector<std::string> left = NamesIn(dir.path());
@@ -175,9 +181,6 @@ TEST(ReplaceFile, AKillInTheMiddleOfAWriteLeavesTheOldBytes) {
     EXPECT_TRUE(dir.Read("iftable.inc").starts_with("; IF: 10.000000\r\n"));
 }
 
-// The temporary's name is longer than the file's: where that would pass the longest file name
-// or path the system takes, though the file's own fits, it is cut short, and the next run still
-// knows it as a leftover.
 // How often the folder `dir` was read from start to end while `body` ran: every read of a
 // folder raises an access event on it (one for a read in many steps, since the same event
 // queued twice in a row counts once, and its open and close come in between two reads).
@@ -232,6 +235,9 @@ TEST(ReplaceFile, ARunReadsItsFolderOnce) {
               2);
 }
 
+// The temporary's name is longer than the file's: where that would pass the longest file name
+// or path the system takes, though the file's own fits, it is cut short, and the next run still
+// knows it as a leftover.
 TEST(ReplaceFile, PathsThatFitAreWrittenThoughTheirTemporaryWouldNot) {
     const TTempDir base;
     // The longest include file's path, t1234led.inc in `deep`, is as long as a path may be.
@@ -254,14 +260,7 @@ TEST(ReplaceFile, PathsThatFitAreWrittenThoughTheirTemporaryWouldNot) {
     const std::string name(NAME_MAX, 'n');
     dir.Write(name, "old\r\n");
     fs::create_symlink(name, dir.path() / "iftable.inc");
-    const TChildResult killed = RunInChild([&] {
-        std::signal(SIGXFSZ, SIG_DFL);
-        const rlimit limit{20, 20};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        TRecordingWindow child;
-        RunCalculation(TCalcRequest{}, child, dir.path());
-        return 0;
-    });
+    const TChildResult killed = KilledInTheMiddleOfAWrite(dir.path());
     EXPECT_EQ(killed.signal, SIGXFSZ);
     EXPECT_EQ(dir.Read(name), "old\r\n");
     const std::vector<std::string> left = NamesIn(dir.path());
@@ -307,18 +306,6 @@ protected:
         }
     }
 
-    // Fills the file system but for `pages` pages.
-    void FillLeaving(int pages) {
-        const int fd = ::open((dir.path() / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
-        const std::string page(4096, 'x');
-        off_t size = 0;
-        for (ssize_t n; (n = ::write(fd, page.data(), page.size())) > 0;) {
-            size += n;
-        }
-        ASSERT_EQ(::ftruncate(fd, size - pages * 4096), 0);
-        ::close(fd);
-    }
-
     TTempDir dir;
     bool mounted = false;
 };
@@ -327,7 +314,7 @@ TEST_F(FullDisk, TheFileThatDoesNotFitLeavesTheOldFilesAndNoTemporary) {
     dir.Write("t1234led.inc", "old T\r\n");
     dir.Write("z4led.inc", "old Z\r\n");
     // One page left: the new IF table takes it, the timing file finds none.
-    FillLeaving(1);
+    test_support::FillLeaving(dir.path() / "filler", 1);
     TRecordingWindow window;
     try {
         RunCalculation(TCalcRequest{}, window, dir.path());

@@ -5,6 +5,7 @@
 #include "calc/run/calculation_run.h"
 #include "output/text_file.h"
 #include "reference/recording_window.h"
+#include "support/file_faults.h"
 #include "support/other_user.h"
 #include "support/single_writes.h"
 #include "support/temp_dir.h"
@@ -89,24 +90,30 @@ void PlantLink(const TUser& user, const std::string& target, const fs::path& lin
         << link;
 }
 
-// A base folder everyone may enter, with a folder only root may read ("secret", holding
-// "victim") and a sticky, world-writable one like /tmp ("shared").
+// Makes `base` a folder everyone may enter, with a folder only root may read ("secret", holding
+// "victim" and an empty "stdout") and a sticky, world-writable one like /tmp ("shared").
+void MakeSecretAndShared(const fs::path& base) {
+    fs::permissions(base, fs::perms(0755));
+    MakeFolder(base / "secret", 0700);
+    MakeFile(base / "secret" / "victim", "victim\n", 0600);
+    MakeFile(base / "secret" / "stdout", "", 0600);
+    MakeFolder(base / "shared", 01777);
+}
+
+// The secret folder as MakeSecretAndShared left it.
+void ExpectSecretUntouched(const fs::path& secret) {
+    EXPECT_EQ(test_support::ReadFileBytes(secret / "victim"), "victim\n");
+    EXPECT_EQ(NamesIn(secret), (std::vector<std::string>{"stdout", "victim"}));
+    EXPECT_EQ(test_support::ReadFileBytes(secret / "stdout"), "");
+}
+
 class SharedFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const std::string why = test_support::WhyNoOtherUsers(); !why.empty()) {
             GTEST_SKIP() << why;
         }
-        fs::permissions(base.path(), fs::perms(0755));
-        MakeFolder(secret, 0700);
-        MakeFile(secret / "victim", "victim\n", 0600);
-        MakeFolder(shared, 01777);
-    }
-
-    void ExpectSecretUntouched() const {
-        EXPECT_EQ(test_support::ReadFileBytes(secret / "victim"), "victim\n");
-        EXPECT_EQ(NamesIn(secret), (std::vector<std::string>{"stdout", "victim"}));
-        EXPECT_EQ(test_support::ReadFileBytes(secret / "stdout"), "");
+        MakeSecretAndShared(base.path());
     }
 
     TTempDir base;
@@ -147,13 +154,9 @@ TEST_F(SharedFolder, LinksAnotherUserPlantedAreNotFollowed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const TTempDir b;
-        fs::permissions(b.path(), fs::perms(0755));
+        MakeSecretAndShared(b.path());
         const fs::path x = b.path() / "secret";
         const fs::path s = b.path() / "shared";
-        MakeFolder(x, 0700);
-        MakeFile(x / "victim", "victim\n", 0600);
-        MakeFile(x / "stdout", "", 0600);
-        MakeFolder(s, 01777);
         c.plant(s, x);
         const std::vector<std::string> planted = NamesIn(s);
         const int code =
@@ -163,9 +166,7 @@ TEST_F(SharedFolder, LinksAnotherUserPlantedAreNotFollowed) {
                 return RunExpecting(s, (s / "iftable.inc").string() + ": File access denied");
             }).exitCode;
         EXPECT_EQ(code, 0);
-        EXPECT_EQ(test_support::ReadFileBytes(x / "victim"), "victim\n");
-        EXPECT_EQ(NamesIn(x), (std::vector<std::string>{"stdout", "victim"}));
-        EXPECT_EQ(test_support::ReadFileBytes(x / "stdout"), "");
+        ExpectSecretUntouched(x);
         EXPECT_EQ(NamesIn(s), planted); // nothing written, nothing left
     }
 }
@@ -216,14 +217,13 @@ TEST_F(SharedFolder, CleanupRemovesOnlyTheRunsOwnLeftovers) {
     MakeFile(shared / ".iftable.inc.cadrimo-dddddd", "second name\n", 0600);
     fs::create_hard_link(shared / ".iftable.inc.cadrimo-dddddd", shared / "kept");
     MakeFile(shared / ".z4led.inc.cadrimo-eeeeee", "own leftover\n", 0600);
-    MakeFile(secret / "stdout", "", 0600);
 
     EXPECT_EQ(RunError(shared), "");
     EXPECT_EQ(NamesIn(shared), (std::vector<std::string>{
                                    ".iftable.inc.cadrimo-aaaaaa", ".iftable.inc.cadrimo-dddddd",
                                    ".t1234led.inc.cadrimo-bbbbbb", ".z4led.inc.cadrimo-cccccc",
                                    "iftable.inc", "kept", "t1234led.inc", "z4led.inc"}));
-    ExpectSecretUntouched();
+    ExpectSecretUntouched(secret);
 }
 
 // The stored form of an access ACL: the owner rwx, `uid` rw-, the group r-x, mask rwx, others
@@ -342,11 +342,7 @@ TEST_F(SharedFolder, AFailedWriteInPlaceLeavesTheOldBytes) {
         const fs::path file = folder / "iftable.inc";
         MakeFile(file, "old\r\n", 0644, nobody.uid, nobody.gid);
         if (c.fullDisk) {
-            const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
-            const std::string page(4096, 'x');
-            while (::write(fd, page.data(), page.size()) > 0) {
-            }
-            ::close(fd);
+            test_support::FillLeaving(folder / "filler", 0);
         }
         const ino_t before = StatOf(file).st_ino;
         const int code = RunAs(nobody, [&] {

@@ -1,5 +1,7 @@
 #include "support/file_faults.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -72,6 +74,19 @@ bool TWriteProtect::WritesRefused() const {
         return false;
     }
     return true;
+}
+
+void FillLeaving(const std::filesystem::path& filler, int pages) {
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << filler;
+    const std::string page(4096, 'x');
+    off_t size = 0;
+    for (ssize_t n; (n = ::write(fd, page.data(), page.size())) > 0;) {
+        size += n;
+    }
+    const int truncated = ::ftruncate(fd, size - pages * off_t{4096});
+    ::close(fd);
+    ASSERT_EQ(truncated, 0) << filler;
 }
 
 } // namespace cadrimo::test_support

@@ -27,4 +27,7 @@ private:
     std::string why_;
 };
 
+// Fills the file system that holds `filler`, a new file, but for `pages` pages of 4096 bytes.
+void FillLeaving(const std::filesystem::path& filler, int pages);
+
 } // namespace cadrimo::test_support

@@ -11,14 +11,9 @@ std::string WhyNoOtherUsers() {
         return "acting as another user needs root";
     }
     // Root in a container may lack the right to change its user.
-    const TUser nobody = Nobody();
-    const TChildResult probe = RunInChild([&] {
-        return ::setresgid(nobody.gid, nobody.gid, nobody.gid) == 0 &&
-                       ::setresuid(nobody.uid, nobody.uid, nobody.uid) == 0
-                   ? 0
-                   : 1;
-    });
-    return probe.exitCode == 0 ? "" : "root here may not act as the user nobody";
+    return RunAs(Nobody(), [] { return 0; }).exitCode == 0
+               ? ""
+               : "root here may not act as the user nobody";
 }
 
 TUser Nobody(std::vector<gid_t> groups) {

@@ -1,6 +1,7 @@
 # The desktop entry: valid for desktop-file-validate, started with the folder dropped on it or
-# chosen with "Open With" (%f), asking for one at the first Calculate without it, and no claim on folders (MimeType=inode/directory would make
-# Cadrimo the default program for every folder on some desktops).
+# chosen with "Open With" (%f), asking for one at the first Calculate without it, and no claim on
+# folders (MimeType=inode/directory would make Cadrimo the default program for every folder on
+# some desktops).
 # Usage: cmake -DENTRY=<cadrimo.desktop> -DVALIDATE=<desktop-file-validate> -P desktop_entry_check.cmake
 
 execute_process(COMMAND ${VALIDATE} ${ENTRY} RESULT_VARIABLE result OUTPUT_VARIABLE output

@@ -78,8 +78,7 @@ private slots:
 
     // The panel never takes the focus, so both actions have keys as well as the menu.
     void thePanelsContextMenuHoldsTheFolderAndAbout() {
-        auto* panel = window_->findChild<QFrame*>("Panel1");
-        QVERIFY(panel != nullptr);
+        auto* panel = Control<QFrame>("Panel1");
         QCOMPARE(panel->contextMenuPolicy(), Qt::ActionsContextMenu);
         QStringList texts;
         for (const QAction* action : panel->actions()) {
