@@ -30,13 +30,11 @@ def skip(reason):
 def accessibility_bus_starts():
     answer = subprocess.run(
         ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-         "org.a11y.Bus.GetAddress"], capture_output=True, text=True, timeout=60)
+         "org.a11y.Bus.GetAddress"], capture_output=True, text=True, timeout=20)
     return answer.returncode == 0
 
 
-# Generous: on a machine busy with the rest of the suite the bus and the window may be slow to
-# appear, and a wait that is met returns at once.
-def wait_for(what, find, seconds=60):
+def wait_for(what, find, seconds=20):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         found = find()

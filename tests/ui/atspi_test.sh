@@ -7,7 +7,7 @@ skip() {
     exit 77
 }
 command -v Xvfb >/dev/null || skip "Xvfb (xvfb) is not installed"
-command -v dbus-run-session >/dev/null || skip "dbus-run-session (dbus) is not installed"
+command -v dbus-run-session >/dev/null || skip "dbus-run-session (dbus-daemon) is not installed"
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "the AT-SPI bus (at-spi2-core) is not installed"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 
@@ -26,9 +26,11 @@ trap finish EXIT
 mkdir -m 700 "$work/runtime" "$work/folder"
 
 # Xvfb takes a free display number itself and writes it once it accepts clients, which no
-# choice made before its start can race with.
+# choice made before its start can race with. -noreset: the accessibility bus's launcher
+# connects only to note the bus on the display, and when it leaves as the last client the
+# server would reset and hang up on the window connecting in that moment.
 : >"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 200); do
     grep -q '^[0-9][0-9]*$' "$work/display" && break
