@@ -356,6 +356,13 @@ TEST(CalcJson, ADryRunGivesTheContentsAndACheckTheComparison) {
     EXPECT_EQ(nothing.at("check"), (json{{"compared", false}, {"current", false}}));
     EXPECT_TRUE(nothing.at("files").empty());
     EXPECT_EQ(Listing(dir.path()), before);
+
+    // With every file current the document says so, as the exit status does.
+    const TTempDir current;
+    WriteCurrentFiles({"--project", "1"}, current);
+    const TProcessResult same = Calc({"--project", "1", "--check", "--json"}, current.path());
+    EXPECT_EQ(same.exitCode, 0);
+    EXPECT_EQ(json::parse(same.out).at("check"), (json{{"compared", true}, {"current", true}}));
 }
 
 } // namespace
