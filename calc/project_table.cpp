@@ -8,7 +8,8 @@ namespace cadrimo {
 
 namespace {
 
-constexpr TSecondBand kUhf(std::int32_t KU) {
+// The second band of the two-band rows: only its gate multiplier differs between them.
+constexpr TSecondBand UhfBand(std::int32_t KU) {
     return TSecondBand{KU, 120, 7, 36};
 }
 
@@ -24,13 +25,13 @@ constexpr std::array<TProjectInfo, kProjectCount> kTable{{
      F::Led, 25000, false, 60, 7, 36, 3, 6, 12, std::nullopt, U::TenHertz, "1"},
     {1, "VHF_UHF/256",
      "VHF_UHF/256 : 25 000 * Fx =   T*[7*(36 + 3*T1) + 6 + 3*T2) + 12 + 3*T3 + Z",
-     F::Led, 25000, false, 60, 7, 36, 3, 6, 12, kUhf(64000), U::TenHertz, "256"},
+     F::Led, 25000, false, 60, 7, 36, 3, 6, 12, UhfBand(64000), U::TenHertz, "256"},
     {2, "VHF_UHF/64",
      "VHF_UHF/64  : 25 000 * Fx =   T*[7*(36 + 3*T1) + 6 + 3*T2) + 12 + 3*T3 + Z",
-     F::Led, 25000, false, 60, 7, 36, 3, 6, 12, kUhf(16000), U::TenHertz, "64"},
+     F::Led, 25000, false, 60, 7, 36, 3, 6, 12, UhfBand(16000), U::TenHertz, "64"},
     {3, "VHF_UHF/128",
      "VHF_UHF/128 : 25 000 * Fx =   T*[7*(36 + 3*T1) + 6 + 3*T2) + 12 + 3*T3 + Z",
-     F::Led, 25000, false, 60, 7, 36, 3, 6, 12, kUhf(32000), U::TenHertz, "128"},
+     F::Led, 25000, false, 60, 7, 36, 3, 6, 12, UhfBand(32000), U::TenHertz, "128"},
     {4, "8 digit LED",
      "8 digit LED :250 000 * Fx = 255*[8*(36 + 3*T1) + 2 + 3*T2] + 19 + 3*T3 + Z",
      F::Led, 250000, false, 255, 8, 36, 3, 2, 19, std::nullopt, U::TenHertz, "1"},

@@ -14,6 +14,8 @@ enum class TIfUnit { TenHertz, OneKiloHertz };
 
 // The second (UHF) band of the two-band projects.
 struct TSecondBand {
+    // KU: the band's gate multiplier (its count per MHz of crystal); AU, BU, CU: the
+    // coefficients of its formula, AU x (BU x (3 x T1 + CU) + 6 + 3 x T2) + 12 + 3 x T3 + Z.
     std::int32_t KU, AU, BU, CU;
 };
 

@@ -20,19 +20,19 @@ std::string ErrorLine(const TCalcError& e) {
 
 TFolderMode ModeOf(const TCliOutput& output) {
     if (output.check) {
-        return TFolderMode::Compare;
+        return TFolderMode::Check;
     }
-    return output.dryRun ? TFolderMode::Record : TFolderMode::Write;
+    return output.dryRun ? TFolderMode::DryRun : TFolderMode::Write;
 }
 
 // The one run of the command, written, compared or recorded as its options say; every output
 // form goes through here.
-TRunOutcome RunFor(const TCliCommand& command, TWindowOperations& window) {
+TRunOutcome CalculateFor(const TCliCommand& command, TWindowOperations& window) {
     return RunCalculation(command.request, window, command.dir, TFolderLocking::WholeRun,
                           ModeOf(command.output));
 }
 
-int RunStatus(const TRunOutcome& outcome) {
+int ExitStatusOf(const TRunOutcome& outcome) {
     return outcome.AllBandsSolved() ? kExitSolved : kExitUnsolved;
 }
 
@@ -69,15 +69,15 @@ int PrintFile(const TRunOutcome& outcome, const std::string& name) {
         return kExitUnsolved;
     }
     std::cout << file->bytes;
-    return RunStatus(outcome);
+    return ExitStatusOf(outcome);
 }
 
-int RunText(const TCliCommand& command) {
+int PrintTextReport(const TCliCommand& command) {
     const TCliOutput& output = command.output;
     const bool printing = !output.printName.empty();
     TConsoleWindow window(printing ? std::cerr : std::cout, command.waitSeconds);
     try {
-        const TRunOutcome outcome = RunFor(command, window);
+        const TRunOutcome outcome = CalculateFor(command, window);
         if (output.check) {
             if (outcome.AllBandsSolved()) {
                 PrintStaleFiles(outcome);
@@ -92,25 +92,25 @@ int RunText(const TCliCommand& command) {
                 std::cout << "would write: " << file.name << '\n';
             }
         }
-        return RunStatus(outcome);
+        return ExitStatusOf(outcome);
     } catch (const TCalcError& e) {
         ReportError(ErrorLine(e));
         return kExitError;
     }
 }
 
-int RunJson(const TCliCommand& command) {
+int PrintJsonReport(const TCliCommand& command) {
     TRecordingConsole console;
     console.waitLimit = command.waitSeconds;
     TJsonRunEnd end;
     int status = kExitError;
     std::optional<TRunOutcome> outcome;
     try {
-        outcome = RunFor(command, console);
+        outcome = CalculateFor(command, console);
         end.outcome = &*outcome;
         end.compared = command.output.check && outcome->AllBandsSolved();
         end.current = end.compared && AllCurrent(*outcome);
-        status = command.output.check ? CheckStatus(*outcome) : RunStatus(*outcome);
+        status = command.output.check ? CheckStatus(*outcome) : ExitStatusOf(*outcome);
     } catch (const TCalcError& e) {
         end.errorText = e.Text();
         end.errorFile = e.File();
@@ -130,8 +130,8 @@ void ReportError(const std::string& text) {
     std::cerr << "cadrimo-calc: error: " << text << '\n';
 }
 
-int RunCommand(const TCliCommand& command) {
-    return command.output.json ? RunJson(command) : RunText(command);
+int ExecuteCommand(const TCliCommand& command) {
+    return command.output.json ? PrintJsonReport(command) : PrintTextReport(command);
 }
 
 } // namespace cadrimo

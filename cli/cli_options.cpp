@@ -2,7 +2,7 @@
 
 #include "calc/project_table.h"
 #include "calc/version.h"
-#include "cli/folder_wait.h"
+#include "cli/terminal_wait.h"
 #include "cli/one_line.h"
 #include "output/include_files.h"
 

@@ -1,6 +1,6 @@
 #include "cli/console_window.h"
 
-#include "cli/folder_wait.h"
+#include "cli/terminal_wait.h"
 
 #include <iostream>
 

@@ -63,7 +63,7 @@ json Project(int index) {
     return project;
 }
 
-json Timing(const TRecordingConsole::TShown& shown) {
+json Timing(const TRecordingConsole::TShownResult& shown) {
     json band{{"found", true},
               {"T1", int{shown.set.T1}},
               {"T2", int{shown.set.T2}},
@@ -80,14 +80,14 @@ json Bands(const TRecordingConsole& console, const TRunOutcome* outcome) {
     json bands = json::array();
     std::size_t next = 0;
     if (outcome == nullptr) {
-        for (const auto& shown : console.shown) {
+        for (const auto& shown : console.results) {
             bands.push_back(Timing(shown));
         }
         return bands;
     }
     for (const TBandResult result : outcome->bands) {
-        if (result == TBandResult::Solved && next < console.shown.size()) {
-            bands.push_back(Timing(console.shown[next++]));
+        if (result == TBandResult::Solved && next < console.results.size()) {
+            bands.push_back(Timing(console.results[next++]));
         } else {
             bands.push_back(json{{"found", false}});
         }

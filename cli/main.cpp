@@ -29,7 +29,7 @@ void PrintProjects() {
     }
 }
 
-int Run(int argc, char** argv) {
+int ExecuteCommandLine(int argc, char** argv) {
     const TCliCommand command = ParseCommandLine(argc, argv, LocaleDecimalSeparator());
     switch (command.action) {
     case TCliAction::Exit:
@@ -46,7 +46,7 @@ int Run(int argc, char** argv) {
     case TCliAction::Run:
         break;
     }
-    return RunCommand(command);
+    return ExecuteCommand(command);
 }
 
 // Whatever was printed must have arrived: a full disk or a closed pipe is an error too.
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     TreatFileSizeLimitAsError();
     int status = kExitError;
     try {
-        status = Run(argc, argv);
+        status = ExecuteCommandLine(argc, argv);
     } catch (const std::exception& e) {
         ReportError(e.what());
     } catch (...) {

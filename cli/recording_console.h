@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc/run/window_operations.h"
-#include "cli/folder_wait.h"
+#include "cli/terminal_wait.h"
 
 #include <iostream>
 #include <optional>
@@ -14,7 +14,7 @@ namespace cadrimo {
 // in order, for the document. Only a wait for the folder says so, on standard error.
 class TRecordingConsole : public TWindowOperations {
 public:
-    struct TShown {
+    struct TShownResult {
         TTimingSet set;
         bool withT4;
     };
@@ -23,7 +23,7 @@ public:
     void EndBusyCursor() override {}
     void ClearTimingFields() override {}
     void ShowTimingFields(const TTimingSet& set, bool withT4) override {
-        shown.push_back({set, withT4});
+        results.push_back({set, withT4});
     }
     void RefreshWindow() override {}
     void ShowNotice(const std::string& text) override { notices.push_back(text); }
@@ -35,7 +35,7 @@ public:
 
     std::optional<double> waitLimit;
 
-    std::vector<TShown> shown;
+    std::vector<TShownResult> results;
     std::vector<std::string> notices;
     std::vector<TFileReport> files;
 };

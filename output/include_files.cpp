@@ -14,7 +14,7 @@ std::string EquLine(const std::string& name, int value) {
 }
 
 // "%9.6f" of the exact value, independent of the process locale.
-std::string FixedSix(const TExtended& value) {
+std::string NineWideSixDecimals(const TExtended& value) {
     std::string text = FixedSixDecimals(value);
     if (text.size() < 9) {
         text.insert(0, 9 - text.size(), ' ');
@@ -32,22 +32,23 @@ double StoredIf(double ifMHz, TIfUnit unit) {
     return unit == TIfUnit::OneKiloHertz ? ifMHz / 100 : ifMHz;
 }
 
-TExtended Times(double value, std::int64_t factor) {
+// value x factor, rounded once to the extended format.
+TExtended ExtendedTimes(double value, std::int64_t factor) {
     return ExtendedProduct(ToExtended(value), ToExtended(factor));
 }
 
 } // namespace
 
 std::uint32_t ScaledIf(double ifMHz, TIfUnit unit) {
-    return RoundToCount(Times(StoredIf(ifMHz, unit), 100000));
+    return RoundToCount(ExtendedTimes(StoredIf(ifMHz, unit), 100000));
 }
 
 std::vector<std::string> IfTableLines(double ifMHz, TIfUnit unit) {
     const std::uint32_t V = ScaledIf(ifMHz, unit);
     // The 1 kHz unit shows the IF it stores, multiplied back.
     const double stored = StoredIf(ifMHz, unit);
-    const TExtended shown = unit == TIfUnit::OneKiloHertz ? Times(stored, 100) : ToExtended(stored);
-    std::vector<std::string> lines{"; IF: " + FixedSix(shown)};
+    const TExtended shown = unit == TIfUnit::OneKiloHertz ? ExtendedTimes(stored, 100) : ToExtended(stored);
+    std::vector<std::string> lines{"; IF: " + NineWideSixDecimals(shown)};
     for (int shift : {16, 8, 0}) {
         lines.push_back("           retlw      0" + HexPair((V >> shift) & 0xFF) + "h");
     }

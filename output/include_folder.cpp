@@ -30,7 +30,7 @@ std::filesystem::path TIncludeFolder::PathOf(std::string_view name) const {
     return dir_.empty() ? std::filesystem::path(name) : dir_ / name;
 }
 
-std::filesystem::path TIncludeFolder::Name() const {
+std::filesystem::path TIncludeFolder::Path() const {
     return dir_.empty() ? std::filesystem::path(".") : dir_;
 }
 
@@ -42,13 +42,13 @@ void TIncludeFolder::Lock() {
         TFolderLockAttempt attempt(lock_);
         bool goOn = true;
         if (wait_) {
-            goOn = wait_(Name(), attempt);
+            goOn = wait_(Path(), attempt);
         } else {
             attempt.LockWaiting();
         }
         if (!goOn) {
             lock_.Release();
-            throw TCalcError(kFolderBusy, Name().string());
+            throw TCalcError(kFolderBusy, Path().string());
         }
     }
     // What a killed run left is removed only under the lock, where no other run can be
@@ -89,7 +89,7 @@ void TIncludeFolder::ClearLeftoversAtTarget(std::string_view name, const TFileAt
 void TIncludeFolder::Write(std::string_view name, const std::vector<std::string>& lines) {
     const std::filesystem::path file = PathOf(name);
     TFileReport report{std::string(name), file, CrLfText(lines), TFileState::WouldWrite};
-    if (mode_ == TFolderMode::Record) {
+    if (mode_ == TFolderMode::DryRun) {
         Report(report);
         return;
     }
@@ -97,7 +97,7 @@ void TIncludeFolder::Write(std::string_view name, const std::vector<std::string>
     // A link may lead into another folder (or to another name): the file there is the one a
     // run replaces, and the one a comparison reads.
     const TFileAt target = FollowLinks(file);
-    if (mode_ == TFolderMode::Compare) {
+    if (mode_ == TFolderMode::Check) {
         const std::optional<std::string> present = ReadExistingFile(file, target);
         report.state = !present                   ? TFileState::Missing
                        : *present == report.bytes ? TFileState::Same

@@ -18,19 +18,19 @@ struct TFileAt;
 // The error of a run that gave up waiting for a folder another run holds.
 inline constexpr const char* kFolderBusy = "another run is writing into this folder";
 
-// What a run does with each include file it makes.
+// What a run does with each include file it makes; named as cadrimo-calc's options name them.
 enum class TFolderMode {
-    Write,   // replaces the file
-    Compare, // compares it with the file in the folder, under the folder's lock; writes nothing
-    Record,  // keeps its bytes only; touches nothing in the folder
+    Write,  // replaces the file
+    Check,  // compares it with the file in the folder, under the folder's lock; writes nothing
+    DryRun, // keeps its bytes only; touches nothing in the folder
 };
 
 enum class TFileState {
     Written,
-    Same,       // Compare: the folder's file has these bytes
-    Differs,    // Compare: it has other bytes
-    Missing,    // Compare: there is no such file
-    WouldWrite, // Record
+    Same,       // Check: the folder's file has these bytes
+    Differs,    // Check: it has other bytes
+    Missing,    // Check: there is no such file
+    WouldWrite, // DryRun
 };
 
 // One include file a run made, in the order it made them.
@@ -49,7 +49,7 @@ class TIncludeFolder {
 public:
     // Told of each file once it has been written whole (compared, recorded).
     using TReportHook = std::function<void(const TFileReport&)>;
-    // Decides how long to wait while another run holds `folder` (named as Name() gives it):
+    // Decides how long to wait while another run holds `folder` (named as Path() gives it):
     // returns true once `lock` has been taken, false when the wait is given up. Without one,
     // a run waits for as long as it takes.
     using TFolderWait =
@@ -72,7 +72,7 @@ public:
     // `name` in this folder; the bare name for the working directory.
     std::filesystem::path PathOf(std::string_view name) const;
     // The folder as the run was given it; "." for the working directory.
-    std::filesystem::path Name() const;
+    std::filesystem::path Path() const;
 
 private:
     void Report(const TFileReport& report) const;

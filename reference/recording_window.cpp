@@ -50,7 +50,7 @@ std::vector<std::string> TRecordingWindow::Notices() const {
     return notices;
 }
 
-std::vector<TTimingSet> TRecordingWindow::Shown() const {
+std::vector<TTimingSet> TRecordingWindow::TimingSetsShown() const {
     std::vector<TTimingSet> shown;
     for (const TWindowEvent& e : events) {
         if (e.op == TWindowOp::ShowTimingFields) {

@@ -23,7 +23,7 @@ public:
     // Each operation as one line, e.g. "ShowTimingFields 161 175 49 Z1" or "ShowNotice".
     std::vector<std::string> Calls() const;
     std::vector<std::string> Notices() const;
-    std::vector<TTimingSet> Shown() const;
+    std::vector<TTimingSet> TimingSetsShown() const;
     // BeginBusyCursor calls less EndBusyCursor calls.
     int BusyDepth() const;
 

@@ -71,7 +71,7 @@ TEST_F(FileFaults, AnUnwritableDirectoryFailsTheRunAndKeepsItsFiles) {
     }
     EXPECT_EQ(Run(), "File access denied");
     EXPECT_EQ(window.Calls().back(), "EndBusyCursor");
-    EXPECT_TRUE(window.Shown().empty());
+    EXPECT_TRUE(window.TimingSetsShown().empty());
     EXPECT_EQ(dir.Files(), (std::map<std::string, std::string>{
                                {"t1234led.inc", "T1          equ       .1\r\n"}}));
 }
@@ -79,7 +79,7 @@ TEST_F(FileFaults, AnUnwritableDirectoryFailsTheRunAndKeepsItsFiles) {
 TEST_F(FileFaults, ADirectoryInThePlaceOfTheIfTable) {
     std::filesystem::create_directory(dir.path() / "iftable.inc");
     EXPECT_EQ(Run(), "Is a directory");
-    EXPECT_TRUE(window.Shown().empty());
+    EXPECT_TRUE(window.TimingSetsShown().empty());
     EXPECT_TRUE(dir.Files().empty());
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "iftable.inc"));
 }

@@ -371,9 +371,9 @@ TEST(FolderLock, HeldOverTheWritesAndOverTheNoticesOnlyWhenTheRunSaysSo) {
          TFolderMode::Write,
          {"iftable.inc locked", "t1234led.inc locked", "z4led.inc locked", "notice free",
           "t123uled.inc locked", "notice free"}},
-        {TFolderLocking::WholeRun, TFolderMode::Compare, wholeRun},
+        {TFolderLocking::WholeRun, TFolderMode::Check, wholeRun},
         {TFolderLocking::WholeRun,
-         TFolderMode::Record,
+         TFolderMode::DryRun,
          {"iftable.inc free", "t1234led.inc free", "z4led.inc free", "notice free",
           "t123uled.inc free", "notice free"}},
     };

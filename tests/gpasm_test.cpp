@@ -94,7 +94,7 @@ protected:
 std::vector<TTimingSet> RunIn(const TTempDir& dir, const TCalcRequest& request) {
     TRecordingWindow window;
     RunCalculation(request, window, dir.path());
-    return window.Shown();
+    return window.TimingSetsShown();
 }
 
 // Z nops (opcode 0) from address 0, then the IF table's three retlw words at 0x100.

@@ -159,7 +159,7 @@ TEST_F(RunTest, SecondBandNotFoundKeepsTheFirstBandShown) {
     TCalcRequest request = Defaults(1);
     request.xtalText = "12"; // second-band target 768000 is beyond its largest count
     Run(request);
-    ASSERT_EQ(window.Shown().size(), 1u);
+    ASSERT_EQ(window.TimingSetsShown().size(), 1u);
     EXPECT_EQ(window.Notices(), (Calls{kNoticeHfCompleted, kNoticeUhfNotFound}));
     EXPECT_EQ(window.Calls().back(), "EndBusyCursor");
     EXPECT_FALSE(dir.Files().count("t123uled.inc"));
@@ -369,8 +369,8 @@ TEST_F(RunTest, TheTargetIsReadAndRoundedExactly) {
         request.expectedText = c.expected;
         request.observedText = c.observed;
         RunCalculation(request, w, dir.path());
-        ASSERT_EQ(w.Shown().size(), 1u) << c.xtal;
-        const TTimingSet s = w.Shown()[0];
+        ASSERT_EQ(w.TimingSetsShown().size(), 1u) << c.xtal;
+        const TTimingSet s = w.TimingSetsShown()[0];
         EXPECT_EQ(LedCount(FirstBandFormula(*FindProject(0)), s.T1, s.T2, s.T3, s.Z), c.target)
             << c.xtal;
     }
@@ -387,8 +387,8 @@ TEST_F(RunTest, PredividerRowsMultiplyTheGateByN) {
     TCalcRequest two = Defaults(10);
     two.predividerText = "2";
     RunCalculation(two, lcd, dir.path());
-    ASSERT_EQ(lcd.Shown().size(), 1u);
-    const TTimingSet s = lcd.Shown()[0];
+    ASSERT_EQ(lcd.TimingSetsShown().size(), 1u);
+    const TTimingSet s = lcd.TimingSetsShown()[0];
     EXPECT_EQ(LcdCount(s.T1, s.T2, s.T3, s.T4, s.Z), 500000);
 
     // All LCD keeps 25000 whatever N is.

@@ -9,7 +9,7 @@ namespace cadrimo::ui {
 
 namespace {
 
-QString Shown(const std::filesystem::path& dir) {
+QString FolderDisplayText(const std::filesystem::path& dir) {
     return dir.empty() ? QDir::currentPath() : QFile::decodeName(dir.native().c_str());
 }
 
@@ -18,7 +18,7 @@ QString Shown(const std::filesystem::path& dir) {
 bool TFolderChoice::Choose(TMessagePresenter& presenter, QWidget* parent) {
     const std::filesystem::path start =
         pending_ ? std::filesystem::path(QFile::encodeName(QDir::homePath()).toStdString())
-                 : std::filesystem::path(QFile::encodeName(Shown(dir_)).toStdString());
+                 : std::filesystem::path(QFile::encodeName(FolderDisplayText(dir_)).toStdString());
     const std::optional<std::filesystem::path> chosen = presenter.ChooseFolder(parent, start);
     if (!chosen || chosen->empty()) {
         return false;
@@ -36,7 +36,7 @@ QString TFolderChoice::CalculateToolTip() const {
     if (pending_) {
         return "Asks first which folder the include files go into";
     }
-    return "Writes the include files into " + Shown(dir_);
+    return "Writes the include files into " + FolderDisplayText(dir_);
 }
 
 } // namespace cadrimo::ui

@@ -6,7 +6,6 @@
 #include "output/include_folder.h"
 #include "ui/accessibility.h"
 #include "ui/control_binding.h"
-#include "ui/folder_wait.h"
 #include "ui/message_presenter.h"
 #include "ui/table/control_table.h"
 #include "ui/utf8_text.h"

@@ -22,6 +22,10 @@ namespace cadrimo::ui {
 class TBuiltControls;
 class TMessagePresenter;
 
+// Thrown out of a run whose window was closed while it waited for its folder: the run ends
+// without writing and without a box, and the program ends.
+struct TWindowClosed {};
+
 // The text of an error as the error box shows it.
 QString ErrorText(const TCalcError& error);
 
@@ -53,7 +57,7 @@ public:
     void RefreshWindow() override;
     void ShowNotice(const std::string& text) override;
     void FileWritten(const std::filesystem::path& path) override;
-    // Waits without blocking the window (ui/folder_wait.cpp).
+    // Waits without blocking the window (main_window_wait.cpp).
     bool WaitForFolder(const std::filesystem::path& folder, TFolderLockAttempt& lock) override;
 
     // Started with no folder (--ask-folder): the first Calculate asks where the files go.
@@ -68,7 +72,7 @@ protected:
 
 private:
     void BuildControls();
-    // Ctrl+O and F1, also on the panel's context menu (window_actions.cpp).
+    // Ctrl+O and F1, also on the panel's context menu (main_window_actions.cpp).
     void InstallActions();
     bool FolderReadyForRun();
     void UpdateCalculateToolTip();

@@ -88,7 +88,7 @@ QTextEdit* MakeBoxText(const QString& text, const QString& name, QWidget* parent
     return edit;
 }
 
-QString ShownText(const QTextEdit* edit) {
+QString PlainTextOf(const QTextEdit* edit) {
     // The document keeps paragraphs apart with U+2029 where the text had line feeds.
     return edit->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
 }
@@ -151,11 +151,11 @@ TMessageBox::TMessageBox(TKind kind, const QString& text, const QString& informa
 }
 
 QString TMessageBox::Text() const {
-    return ShownText(text_);
+    return PlainTextOf(text_);
 }
 
 QString TMessageBox::InformativeText() const {
-    return informative_ != nullptr ? ShownText(informative_) : QString();
+    return informative_ != nullptr ? PlainTextOf(informative_) : QString();
 }
 
 QString TMessageBox::FullText() const {

@@ -66,15 +66,18 @@ std::uint32_t Target(std::int32_t multiplier, double xtal, double ratio) {
     return RoundToCount(ExtendedProduct(product, ToExtended(ratio)));
 }
 
+// The inputs a run has read and checked, in the units its targets take.
 struct TInputs {
-    double xtal, ratio, ratioU;
-    std::int32_t N;
+    double xtal;    // crystal frequency, MHz
+    double ratio;   // first-band correction: expected / observed reading, 1 when none observed
+    double ratioU;  // the same for the second band; not range-checked
+    std::int32_t N; // predivider ratio
 };
 
 // One run's state between its steps: where its files go and what it has come to.
-class TRun {
+class TRunState {
 public:
-    TRun(TWindowOperations& window, const std::filesystem::path& dir, TFolderLocking locking,
+    TRunState(TWindowOperations& window, const std::filesystem::path& dir, TFolderLocking locking,
          TFolderMode mode)
         : window_(window), locking_(locking),
           folder_(
@@ -114,7 +117,7 @@ private:
     TIncludeFolder folder_;
 };
 
-void RunLed(TRun& run, const TProjectInfo& row, std::int32_t K, const TInputs& in) {
+void RunLed(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInputs& in) {
     TWindowOperations& window = run.Window();
     const bool twoBand = row.IsTwoBand();
     const std::uint32_t target = Target(K, in.xtal, in.ratio);
@@ -144,7 +147,7 @@ void RunLed(TRun& run, const TProjectInfo& row, std::int32_t K, const TInputs& i
     }
 }
 
-void RunLcd(TRun& run, std::int32_t K, const TInputs& in) {
+void RunLcd(TRunState& run, std::int32_t K, const TInputs& in) {
     const std::uint32_t target = Target(K, in.xtal, in.ratio);
     if (const auto set = SearchLcdTiming(target)) {
         run.Window().ShowTimingFields(*set, true);
@@ -158,7 +161,7 @@ void RunLcd(TRun& run, std::int32_t K, const TInputs& in) {
 }
 
 // The steps of a run; the notices that end it early return from here.
-void Calculate(const TCalcRequest& request, TRun& run) {
+void Calculate(const TCalcRequest& request, TRunState& run) {
     TWindowOperations& window = run.Window();
     window.ClearTimingFields();
     window.RefreshWindow();
@@ -219,7 +222,7 @@ TRunOutcome RunCalculation(const TCalcRequest& request, TWindowOperations& windo
                            const std::filesystem::path& dir, TFolderLocking locking,
                            TFolderMode mode) {
     const BusyCursorScope busy(window);
-    TRun run(window, dir, locking, mode);
+    TRunState run(window, dir, locking, mode);
     Calculate(request, run);
     return std::move(run.Outcome());
 }

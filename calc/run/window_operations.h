@@ -18,6 +18,9 @@ public:
     virtual void ClearTimingFields() = 0;
     // T4 is shown only for LCD results (withT4).
     virtual void ShowTimingFields(const TTimingSet& set, bool withT4) = 0;
+    // Lets the window handle what is pending, so that the fields just set are painted. In the
+    // window the user may click or close meanwhile: a Calculate is dropped and a Close waits for
+    // the run's end, so the run goes on as if nothing had happened.
     virtual void RefreshWindow() = 0;
     // Modal: returns once the user has closed the notice.
     virtual void ShowNotice(const std::string& text) = 0;

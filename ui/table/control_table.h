@@ -8,6 +8,12 @@
 
 namespace cadrimo::ui {
 
+// The control names say their kind: `lbl` a label, `cmb` the project selector, `edt` an input
+// field whose label is a control of its own, `lbledt` an input field that carries its label, `ledt`
+// a result field that carries its label, `btn` a button. `ledtT1` and `lbledtDivide` are both of
+// the kind LabeledEdit; their prefixes tell a result from an input. Default names (`Label1`..
+// `Label5`, `Panel1`) are controls that no code touches.
+
 // The window's frame and panel. The client area is what a 435 x 366 window keeps inside a
 // classic 4 px frame with a 19 px caption; the desktop adds its own frame around it.
 inline constexpr std::string_view kCaption = "Cadrimo for LED and LCD Projects";

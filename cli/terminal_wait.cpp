@@ -1,4 +1,4 @@
-#include "cli/folder_wait.h"
+#include "cli/terminal_wait.h"
 
 #include "cli/one_line.h"
 

@@ -1,6 +1,5 @@
 // The window's wait for a folder another run holds: the event loop goes on, a box says so after
 // a moment and offers Cancel, and a Close ends the program at once.
-#include "ui/folder_wait.h"
 
 #include "ui/main_window.h"
 #include "ui/message_box.h"
