@@ -8,21 +8,30 @@ namespace cadrimo {
 
 // The one error type of a run: it ends the run and its text is shown to the user as it stands.
 // Text() keeps the whole text; what() stops at a NUL byte, which a field text may hold. An error
-// about an include file names that file beside the text, never inside it, so that the text stays
-// exactly the one the user knows.
+// about an include file or the run's folder names it beside the text, never inside it, so that
+// the text stays exactly the one the user knows.
 class TCalcError : public std::runtime_error {
 public:
+    // `file`: the include file the error is about, if any.
     explicit TCalcError(const std::string& text, std::string file = {})
-        : std::runtime_error(text), text_(text), file_(std::move(file)) {}
+        : std::runtime_error(text), text_(text), path_(std::move(file)) {}
+    // An error about the run's folder as a whole, not one file in it.
+    static TCalcError ForFolder(const std::string& text, std::string folder) {
+        TCalcError error(text, std::move(folder));
+        error.namesFolder_ = true;
+        return error;
+    }
 
     const std::string& Text() const noexcept { return text_; }
     // The include file the error is about, as the run names it (its folder joined with its
-    // name); empty for every other error.
-    const std::string& File() const noexcept { return file_; }
+    // name), or the folder where NamesFolder(); empty for every other error.
+    const std::string& Path() const noexcept { return path_; }
+    bool NamesFolder() const noexcept { return namesFolder_; }
 
 private:
     std::string text_;
-    std::string file_;
+    std::string path_;
+    bool namesFolder_ = false;
 };
 
 inline constexpr const char* kIntegerOverflow = "Integer overflow";

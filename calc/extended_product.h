@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cfloat>
 #include <cstdint>
 
 namespace cadrimo {
@@ -23,10 +22,5 @@ TExtended ToExtended(std::int64_t value);
 // a * b rounded to 64 mantissa bits, halves to even, as the x87 unit does it. The exponent is
 // not bounded: products of a few doubles stay far inside the 80-bit range anyway.
 TExtended ExtendedProduct(const TExtended& a, const TExtended& b);
-
-#if LDBL_MANT_DIG == 64
-// The hardware's own extended value, for checks against the x87 unit where long double is it.
-TExtended FromX87(long double value);
-#endif
 
 } // namespace cadrimo

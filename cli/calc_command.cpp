@@ -15,7 +15,7 @@ namespace cadrimo {
 namespace {
 
 std::string ErrorLine(const TCalcError& e) {
-    return e.File().empty() ? e.Text() : OneLine(e.File()) + ": " + e.Text();
+    return e.Path().empty() ? e.Text() : OneLine(e.Path()) + ": " + e.Text();
 }
 
 TFolderMode ModeOf(const TCliOutput& output) {
@@ -113,7 +113,7 @@ int PrintJsonReport(const TCliCommand& command) {
         status = command.output.check ? CheckStatus(*outcome) : ExitStatusOf(*outcome);
     } catch (const TCalcError& e) {
         end.errorText = e.Text();
-        end.errorFile = e.File();
+        end.errorFile = e.Path();
         ReportError(ErrorLine(e));
     } catch (const std::exception& e) {
         end.errorText = e.what();

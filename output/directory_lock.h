@@ -27,11 +27,6 @@ public:
     TTry TryLock();
     bool LockWaiting();
 
-    // Open and lock at once.
-    bool Acquire(const std::filesystem::path& dir) { return Open(dir) && LockWaiting(); }
-    bool TryAcquire(const std::filesystem::path& dir) {
-        return Open(dir) && TryLock() == TTry::Taken;
-    }
     void Release();
 
     bool Held() const { return held_; }

@@ -48,7 +48,7 @@ void TIncludeFolder::Lock() {
         }
         if (!goOn) {
             lock_.Release();
-            throw TCalcError(kFolderBusy, Path().string());
+            throw TCalcError::ForFolder(kFolderBusy, Path().string());
         }
     }
     // What a killed run left is removed only under the lock, where no other run can be

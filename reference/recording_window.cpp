@@ -28,8 +28,10 @@ void TRecordingWindow::ShowNotice(const std::string& text) {
     events.push_back({TWindowOp::ShowNotice, {}, false, text});
 }
 
-void TRecordingWindow::FileWritten(const std::filesystem::path& path) {
-    written.push_back(path);
+void TRecordingWindow::FileReported(const TFileReport& report) {
+    if (report.state == TFileState::Written) {
+        written.push_back(report.path);
+    }
 }
 
 std::vector<std::string> TRecordingWindow::Calls() const {

@@ -18,7 +18,7 @@ public:
     void ShowTimingFields(const TTimingSet& set, bool withT4) override;
     void RefreshWindow() override;
     void ShowNotice(const std::string& text) override;
-    void FileWritten(const std::filesystem::path& path) override;
+    void FileReported(const TFileReport& report) override;
 
     // Each operation as one line, e.g. "ShowTimingFields 161 175 49 Z1" or "ShowNotice".
     std::vector<std::string> Calls() const;
@@ -28,7 +28,7 @@ public:
     int BusyDepth() const;
 
     std::vector<TWindowEvent> events;
-    std::vector<std::filesystem::path> written; // reported, not among `events`
+    std::vector<std::filesystem::path> written; // reported as written, not among `events`
 };
 
 } // namespace cadrimo::reference

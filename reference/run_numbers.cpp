@@ -2,6 +2,7 @@
 
 #include "calc/calc_error.h"
 #include "calc/count_rounding.h"
+#include "reference/x87_value.h"
 
 #include <algorithm>
 #include <charconv>

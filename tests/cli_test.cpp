@@ -2,6 +2,7 @@
 #include "output/directory_lock.h"
 #include "support/file_faults.h"
 #include "support/process.h"
+#include "support/run_helpers.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 namespace cadrimo {
 namespace {
 
+using test_support::LockIfFree;
 using test_support::RunProcess;
 using test_support::TProcessResult;
 using test_support::TTempDir;
@@ -251,7 +253,7 @@ TEST_F(CalcCli, AReadOnlyIncludeFileIsAnError) {
 TEST_F(CalcCli, AHeldFolderIsWaitedForAndSaysSo) {
     using namespace std::chrono_literals;
     TDirectoryLock held;
-    ASSERT_TRUE(held.TryAcquire(dir.path()));
+    ASSERT_TRUE(LockIfFree(held, dir.path()));
     const std::string waiting = "cadrimo-calc: waiting for another run into . to finish\n";
     const std::string busy = "cadrimo-calc: error: .: another run is writing into this folder\n";
 

@@ -1,5 +1,6 @@
 #include "calc/calc_error.h"
 #include "calc/count_rounding.h"
+#include "reference/x87_value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "calc/calc_error.h"
 #include "calc/count_rounding.h"
 #include "calc/extended_product.h"
+#include "reference/x87_value.h"
 
 #include <gtest/gtest.h>
 

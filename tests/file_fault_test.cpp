@@ -45,7 +45,7 @@ TEST_F(FileFaults, AReadOnlyIncludeFileIsLeftAloneAndEarlierFilesStay) {
             ADD_FAILURE() << name << ": the run succeeded";
         } catch (const TCalcError& e) {
             EXPECT_EQ(e.Text(), "File access denied") << name;
-            EXPECT_EQ(e.File(), (d.path() / name).string());
+            EXPECT_EQ(e.Path(), (d.path() / name).string());
         }
         EXPECT_EQ(w.BusyDepth(), 0);
         const auto after = d.Files();

@@ -9,6 +9,7 @@
 #include "support/child.h"
 #include "support/error_text.h"
 #include "support/file_faults.h"
+#include "support/run_helpers.h"
 #include "support/single_writes.h"
 #include "support/temp_dir.h"
 
@@ -38,6 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 using reference::TRecordingWindow;
 using test_support::ErrorTextOf;
+using test_support::LockIfFree;
 using test_support::NamesIn;
 using test_support::RunInChild;
 using test_support::TChildResult;
@@ -93,7 +95,7 @@ TEST(ReplaceFile, WhatIsNotARegularFileIsRefusedAtOnceAndLeftAsItIs) {
                 try {
                     WriteTextFile(file, kLines);
                 } catch (const TCalcError& e) {
-                    return e.Text() == c.text && e.File() == file.string() ? 0 : 1;
+                    return e.Text() == c.text && e.Path() == file.string() ? 0 : 1;
                 }
                 return 2;
             },
@@ -321,7 +323,7 @@ TEST_F(FullDisk, TheFileThatDoesNotFitLeavesTheOldFilesAndNoTemporary) {
         ADD_FAILURE() << "the run succeeded";
     } catch (const TCalcError& e) {
         EXPECT_EQ(e.Text(), std::strerror(ENOSPC));
-        EXPECT_EQ(e.File(), (dir.path() / "t1234led.inc").string());
+        EXPECT_EQ(e.Path(), (dir.path() / "t1234led.inc").string());
     }
     EXPECT_TRUE(dir.Read("iftable.inc").starts_with("; IF: 10.000000\r\n"));
     EXPECT_EQ(dir.Read("t1234led.inc"), "old T\r\n");
@@ -348,7 +350,7 @@ public:
 private:
     bool Locked() const {
         TDirectoryLock probe;
-        return !probe.TryAcquire(dir_);
+        return !LockIfFree(probe, dir_);
     }
     fs::path dir_;
 };
@@ -384,7 +386,7 @@ TEST(FolderLock, HeldOverTheWritesAndOverTheNoticesOnlyWhenTheRunSaysSo) {
         EXPECT_EQ(window.seen, c.seen);
         // Nothing is left locked once the run is over.
         TDirectoryLock after;
-        EXPECT_TRUE(after.TryAcquire(dir.path()));
+        EXPECT_TRUE(LockIfFree(after, dir.path()));
     }
 }
 

@@ -2,6 +2,7 @@
 // values are held in.
 #include "calc/extended_product.h"
 #include "output/fixed_text.h"
+#include "reference/x87_value.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "calc/timing_search.h"
 #include "reference/recording_window.h"
 #include "support/error_text.h"
+#include "support/run_helpers.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ namespace {
 
 using reference::TRecordingWindow;
 using test_support::TTempDir;
+using test_support::WrittenPaths;
 using Calls = std::vector<std::string>;
 
 const std::string kIfTable10 = "; IF: 10.000000\r\n"
@@ -482,7 +484,7 @@ TEST(RunOutcome, TellsEachBandAndEveryFileWritten) {
         for (const std::string& file : c.files) {
             expected.push_back(d.path() / file);
         }
-        EXPECT_EQ(outcome.FilesWritten(), expected) << c.name;
+        EXPECT_EQ(WrittenPaths(outcome), expected) << c.name;
         EXPECT_EQ(w.written, expected) << c.name; // told as each was written
     }
 }

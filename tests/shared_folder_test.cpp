@@ -45,7 +45,7 @@ std::string RunError(const fs::path& dir) {
         RunCalculation(TCalcRequest{}, window, dir);
         return "";
     } catch (const TCalcError& e) {
-        return e.File() + ": " + e.Text();
+        return e.Path() + ": " + e.Text();
     }
 }
 

@@ -20,8 +20,6 @@ public:
 
     // The folder the next run writes into (empty: the working directory of the moment).
     const std::filesystem::path& Dir() const { return dir_; }
-    // No folder yet: the next Calculate asks first.
-    bool Pending() const { return pending_; }
 
     // Opens the folder dialog at the current folder (the home folder while none is chosen); the
     // folder chosen is where every later run writes. False when the user cancelled.

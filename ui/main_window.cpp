@@ -151,7 +151,7 @@ private:
 QString ErrorText(const TCalcError& error) {
     const std::string& text = error.Text();
     // A file error holds the system's own text, in the encoding of the user's locale.
-    if (!error.File().empty()) {
+    if (!error.Path().empty()) {
         return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
     }
     return FromUtf8(text);
@@ -315,16 +315,18 @@ QString Tform1::Informative(const TCalcError* error) const {
     if (const QString written = WrittenFilesText(written_, workingDir); !written.isEmpty()) {
         lines << written;
     }
-    if (error != nullptr && !error->File().empty()) {
+    if (error != nullptr && !error->Path().empty()) {
         // The folder a run gave up waiting for, or the file an error is about.
-        lines << (error->Text() == kFolderBusy ? NotWrittenFolderText(error->File(), workingDir)
-                                               : NotWrittenText(error->File(), workingDir));
+        lines << (error->NamesFolder() ? NotWrittenFolderText(error->Path(), workingDir)
+                                       : NotWrittenText(error->Path(), workingDir));
     }
     return lines.join('\n');
 }
 
-void Tform1::FileWritten(const std::filesystem::path& path) {
-    written_.push_back(path);
+void Tform1::FileReported(const TFileReport& report) {
+    if (report.state == TFileState::Written) {
+        written_.push_back(report.path);
+    }
 }
 
 void Tform1::btnCloseClick() {

@@ -56,7 +56,7 @@ public:
     void ShowTimingFields(const TTimingSet& set, bool withT4) override;
     void RefreshWindow() override;
     void ShowNotice(const std::string& text) override;
-    void FileWritten(const std::filesystem::path& path) override;
+    void FileReported(const TFileReport& report) override;
     // Waits without blocking the window (main_window_wait.cpp).
     bool WaitForFolder(const std::filesystem::path& folder, TFolderLockAttempt& lock) override;
 

@@ -89,7 +89,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void cadrimo_run() {
         RunCalculation(web::request, window, web::kFolder);
     } catch (const TCalcError& error) {
         web::lastError = error.Text();
-        web::lastErrorFile = error.File();
+        web::lastErrorFile = error.NamesFolder() ? std::string() : error.Path();
     } catch (const std::exception& error) {
         web::lastError = error.what();
     }

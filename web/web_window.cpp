@@ -71,7 +71,11 @@ void TWebWindow::ShowNotice(const std::string& text) {
                static_cast<int>(info.size()));
 }
 
-void TWebWindow::FileWritten(const std::filesystem::path& path) {
+void TWebWindow::FileReported(const TFileReport& report) {
+    if (report.state != TFileState::Written) {
+        return;
+    }
+    const std::filesystem::path& path = report.path;
     const std::string name = path.filename().string();
     written_.push_back(name);
     const std::string full = path.string();

@@ -19,8 +19,8 @@ public:
     void ShowTimingFields(const TTimingSet& set, bool withT4) override;
     void RefreshWindow() override;
     void ShowNotice(const std::string& text) override;
-    // Copies the file into the folder the user chose, if any, before the run goes on.
-    void FileWritten(const std::filesystem::path& path) override;
+    // Copies a file written into the folder the user chose, if any, before the run goes on.
+    void FileReported(const TFileReport& report) override;
 
 private:
     std::vector<std::string> written_; // names of the files this run has written so far

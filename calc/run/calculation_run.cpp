@@ -21,16 +21,6 @@ bool TRunOutcome::AllBandsSolved() const {
                        [](TBandResult band) { return band == TBandResult::Solved; });
 }
 
-std::vector<std::filesystem::path> TRunOutcome::FilesWritten() const {
-    std::vector<std::filesystem::path> written;
-    for (const TFileReport& file : files) {
-        if (file.state == TFileState::Written) {
-            written.push_back(file.path);
-        }
-    }
-    return written;
-}
-
 namespace {
 
 // Restores the cursor however the run ends.
@@ -105,9 +95,6 @@ public:
 private:
     void Reported(const TFileReport& report) {
         outcome_.files.push_back(report);
-        if (report.state == TFileState::Written) {
-            window_.FileWritten(report.path);
-        }
         window_.FileReported(report);
     }
 

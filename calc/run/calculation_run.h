@@ -22,8 +22,6 @@ struct TRunOutcome {
     std::vector<TFileReport> files;
 
     bool AllBandsSolved() const;
-    // The paths of the files written, in order: `dir` joined with their names.
-    std::vector<std::filesystem::path> FilesWritten() const;
 };
 
 // How long a run holds the lock on its folder. A front end whose notices wait for nobody holds

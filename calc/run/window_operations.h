@@ -25,11 +25,9 @@ public:
     // Modal: returns once the user has closed the notice.
     virtual void ShowNotice(const std::string& text) = 0;
 
-    // Not one of the operations above but a report: `path` (the run's folder joined with the
-    // file's name) has just been written whole. Front ends that say where the files went
-    // listen; the others need not.
-    virtual void FileWritten(const std::filesystem::path& path) { static_cast<void>(path); }
-    // Likewise for every include file the run made, whether written, compared or recorded.
+    // Not one of the operations above but a report: an include file the run made has just been
+    // written whole (state Written), compared or recorded. Front ends that say where the files
+    // went listen; the others need not.
     virtual void FileReported(const TFileReport& report) { static_cast<void>(report); }
 
     // Another run holds `folder` (the run's folder as it was given, "." for the working

@@ -4,6 +4,7 @@
 
 #include "calc/notices.h"
 #include "output/directory_lock.h"
+#include "support/run_helpers.h"
 #include "ui/message_box.h"
 #include "window_fixture.h"
 
@@ -80,7 +81,7 @@ private slots:
     void init() {
         EnterFreshWorkDir();
         held_ = std::make_unique<TDirectoryLock>();
-        QVERIFY(held_->TryAcquire(workDir_->path().toStdString()));
+        QVERIFY(cadrimo::test_support::LockIfFree(*held_, workDir_->path().toStdString()));
         TWindowFixture::init();
     }
 
