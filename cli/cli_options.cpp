@@ -1,15 +1,17 @@
 #include "cli/cli_options.h"
 
 #include "calc/project_table.h"
+#include "calc/run/request_fields.h"
 #include "calc/version.h"
-#include "cli/terminal_wait.h"
 #include "cli/one_line.h"
+#include "cli/terminal_wait.h"
 #include "output/include_files.h"
 
 #include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace cadrimo {
@@ -78,18 +80,17 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
     app.add_option("--project", project,
                    "Project: an index 0 to 10 or a short name such as \"All LED\" (see --list)")
         ->capture_default_str();
-    app.add_option("--xtal", request.xtalText, "Crystal frequency [MHz]")->capture_default_str();
-    app.add_option("--if", request.ifText, "IF [MHz]")->capture_default_str();
-    auto* predivider = app.add_option("--predivider", request.predividerText,
-                                      "Predivider ratio (default: the project's)");
-    app.add_option("--expected", request.expectedText, "VHF band: expected reading")
-        ->capture_default_str();
-    app.add_option("--observed", request.observedText, "VHF band: observed reading")
-        ->capture_default_str();
-    app.add_option("--expected-uhf", request.expectedUText, "UHF band: expected reading")
-        ->capture_default_str();
-    app.add_option("--observed-uhf", request.observedUText, "UHF band: observed reading")
-        ->capture_default_str();
+    // The fields the project sets take the project's text unless they are given.
+    std::vector<std::pair<const TRequestField*, CLI::Option*>> setByProject;
+    for (const TRequestField& field : kRequestFields) {
+        CLI::Option* option = app.add_option("--" + std::string(field.option), request.*field.text,
+                                             std::string(field.description));
+        if (field.setByProject) {
+            setByProject.emplace_back(&field, option);
+        } else {
+            option->capture_default_str();
+        }
+    }
     app.add_option("-C,--dir", command.dir, "Directory the include files are written to")
         ->check(CLI::ExistingDirectory);
     app.add_option_function<std::string>(
@@ -155,8 +156,10 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
     }
     request.projectIndex = *index;
     output.dryRun = output.dryRun || print->count() > 0;
-    if (predivider->count() == 0) {
-        request.predividerText = std::string(PredividerTextFor(*index));
+    for (const auto& [field, option] : setByProject) {
+        if (option->count() == 0) {
+            request.*field->text = std::string(PredividerTextFor(*index));
+        }
     }
     return command;
 }

@@ -2,6 +2,7 @@
 
 #include "calc/project_table.h"
 #include "calc/run/calculation_run.h"
+#include "calc/run/request_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,13 +45,9 @@ json Inputs(const TCliCommand& command) {
     const TCalcRequest& r = command.request;
     json inputs = json::object();
     PutText(inputs, "project", command.projectText);
-    PutText(inputs, "xtal", r.xtalText);
-    PutText(inputs, "if", r.ifText);
-    PutText(inputs, "predivider", r.predividerText);
-    PutText(inputs, "expected", r.expectedText);
-    PutText(inputs, "observed", r.observedText);
-    PutText(inputs, "expectedUhf", r.expectedUText);
-    PutText(inputs, "observedUhf", r.observedUText);
+    for (const TRequestField& field : kRequestFields) {
+        PutText(inputs, std::string(field.jsonKey), r.*field.text);
+    }
     PutText(inputs, "dir", command.dir.string());
     return inputs;
 }

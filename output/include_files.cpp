@@ -47,7 +47,8 @@ std::vector<std::string> IfTableLines(double ifMHz, TIfUnit unit) {
     const std::uint32_t V = ScaledIf(ifMHz, unit);
     // The 1 kHz unit shows the IF it stores, multiplied back.
     const double stored = StoredIf(ifMHz, unit);
-    const TExtended shown = unit == TIfUnit::OneKiloHertz ? ExtendedTimes(stored, 100) : ToExtended(stored);
+    const TExtended shown =
+        unit == TIfUnit::OneKiloHertz ? ExtendedTimes(stored, 100) : ToExtended(stored);
     std::vector<std::string> lines{"; IF: " + NineWideSixDecimals(shown)};
     for (int shift : {16, 8, 0}) {
         lines.push_back("           retlw      0" + HexPair((V >> shift) & 0xFF) + "h");

@@ -1,7 +1,9 @@
 // cadrimo-calc's --check, --dry-run, --print and --json, end to end.
 #include "calc/notices.h"
+#include "calc/run/request_fields.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "ui/table/control_table.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace cadrimo {
@@ -363,6 +366,43 @@ TEST(CalcJson, ADryRunGivesTheContentsAndACheckTheComparison) {
     const TProcessResult same = Calc({"--project", "1", "--check", "--json"}, current.path());
     EXPECT_EQ(same.exitCode, 0);
     EXPECT_EQ(json::parse(same.out).at("check"), (json{{"compared", true}, {"current", true}}));
+}
+
+// The window's fields, the options, the JSON inputs and the page's link keys all come from one
+// table: each field is one option, given back under one key, and one input of the window.
+TEST(CalcJson, EachRequestFieldIsOneOptionOneKeyAndOneInputOfTheWindow) {
+    // As the manual and scripts know them.
+    const std::vector<std::pair<std::string, std::string>> kOptionAndKey = {
+        {"xtal", "xtal"},
+        {"if", "if"},
+        {"predivider", "predivider"},
+        {"expected", "expected"},
+        {"observed", "observed"},
+        {"expected-uhf", "expectedUhf"},
+        {"observed-uhf", "observedUhf"}};
+    ASSERT_EQ(kRequestFields.size(), kOptionAndKey.size());
+    const TTempDir dir;
+    Args args{"--dry-run", "--json"};
+    for (std::size_t i = 0; i < kRequestFields.size(); ++i) {
+        const TRequestField& field = kRequestFields[i];
+        EXPECT_EQ(field.option, kOptionAndKey[i].first);
+        EXPECT_EQ(field.jsonKey, kOptionAndKey[i].second);
+        const ui::TControlRow* control = ui::FindControl(field.control);
+        ASSERT_NE(control, nullptr) << field.control;
+        EXPECT_TRUE(control->kind == ui::TControlKind::Edit ||
+                    control->kind == ui::TControlKind::LabeledEdit)
+            << field.control;
+        EXPECT_NE(control->tabOrder, ui::kNoTab) << field.control;
+        args.push_back("--" + kOptionAndKey[i].first + "=text " + std::to_string(i));
+    }
+    const TProcessResult r = Calc(args, dir.path());
+    const json inputs = json::parse(r.out).at("inputs");
+    ASSERT_EQ(inputs.size(), kOptionAndKey.size() + 2) << inputs.dump(); // project and dir too
+    for (std::size_t i = 0; i < kOptionAndKey.size(); ++i) {
+        EXPECT_EQ(inputs.at(kOptionAndKey[i].second), "text " + std::to_string(i))
+            << kOptionAndKey[i].second;
+    }
+    EXPECT_TRUE(Listing(dir.path()).empty());
 }
 
 } // namespace

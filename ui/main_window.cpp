@@ -221,12 +221,9 @@ void Tform1::BuildControls() {
 void Tform1::BindControls(const TBuiltControls& built) {
     // A control the builder made as another class ends the construction, naming it.
     cmbSelect = built.Get<QComboBox>("cmbSelect");
-    edtXtal = built.Get<QLineEdit>("edtXtal");
-    edtIF = built.Get<QLineEdit>("edtIF");
-    edtObserved = built.Get<QLineEdit>("edtObserved");
-    edtExpected = built.Get<QLineEdit>("edtExpected");
-    edtObservedU = built.Get<QLineEdit>("edtObservedU");
-    edtExpectedU = built.Get<QLineEdit>("edtExpectedU");
+    for (std::size_t i = 0; i < kRequestFields.size(); ++i) {
+        requestEdits_[i] = built.Get<QLineEdit>(kRequestFields[i].control);
+    }
     lbledtDivide = built.Get<QLineEdit>("lbledtDivide");
     ledtT1 = built.Get<QLineEdit>("ledtT1");
     ledtT2 = built.Get<QLineEdit>("ledtT2");
@@ -263,7 +260,7 @@ int Tform1::SelectedProjectIndex() const {
     return cmbSelect->findText(cmbSelect->currentText(), Qt::MatchFixedString);
 }
 
-// Runs on every change, chosen or typed. Pending events are left to the event loop, which runs
+// Runs on every change, chosen or typed. Waiting events are left to the event loop, which runs
 // them as soon as this returns: running them here would handle the next keystroke inside this one.
 void Tform1::cmbSelectChange() {
     lbledtDivide->setText(FromUtf8(PredividerTextFor(SelectedProjectIndex())));
@@ -271,13 +268,9 @@ void Tform1::cmbSelectChange() {
 
 TCalcRequest Tform1::BuildRequest() const {
     TCalcRequest request;
-    request.xtalText = ToUtf8(edtXtal->text());
-    request.ifText = ToUtf8(edtIF->text());
-    request.predividerText = ToUtf8(lbledtDivide->text());
-    request.expectedText = ToUtf8(edtExpected->text());
-    request.observedText = ToUtf8(edtObserved->text());
-    request.expectedUText = ToUtf8(edtExpectedU->text());
-    request.observedUText = ToUtf8(edtObservedU->text());
+    for (std::size_t i = 0; i < kRequestFields.size(); ++i) {
+        request.*kRequestFields[i].text = ToUtf8(requestEdits_[i]->text());
+    }
     request.projectIndex = SelectedProjectIndex();
     request.decimalSeparator = DecimalSeparatorOf(QLocale::system());
     return request;

@@ -2,11 +2,13 @@
 
 #include "calc/calc_error.h"
 #include "calc/run/calc_request.h"
+#include "calc/run/request_fields.h"
 #include "calc/run/window_operations.h"
 #include "ui/folder_choice.h"
 
 #include <QWidget>
 
+#include <array>
 #include <filesystem>
 #include <vector>
 
@@ -102,12 +104,8 @@ private:
 
     QFrame* Panel1 = nullptr;
     QComboBox* cmbSelect = nullptr;
-    QLineEdit* edtXtal = nullptr;
-    QLineEdit* edtIF = nullptr;
-    QLineEdit* edtObserved = nullptr;
-    QLineEdit* edtExpected = nullptr;
-    QLineEdit* edtObservedU = nullptr;
-    QLineEdit* edtExpectedU = nullptr;
+    // The request's fields, as kRequestFields lists them.
+    std::array<QLineEdit*, kRequestFields.size()> requestEdits_{};
     QLineEdit* lbledtDivide = nullptr;
     QLineEdit* ledtT1 = nullptr;
     QLineEdit* ledtT2 = nullptr;

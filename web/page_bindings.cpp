@@ -3,6 +3,7 @@
 // page parses at once: far fewer crossings between the module and the page than an object built
 // property by property.
 #include "calc/project_table.h"
+#include "calc/run/request_fields.h"
 #include "ui/table/control_table.h"
 #include "web/page_text.h"
 
@@ -143,6 +144,20 @@ std::string Controls() {
     return controls + ']';
 }
 
+// The request's fields: the control, its key in a link, and whether the project sets it.
+std::string RequestFields() {
+    std::string fields = "[";
+    for (const TRequestField& field : kRequestFields) {
+        fields += fields.size() > 1 ? "," : "";
+        fields += TJsonObject()
+                      .Text("control", field.control)
+                      .Text("linkKey", field.option)
+                      .Flag("setByProject", field.setByProject)
+                      .Json();
+    }
+    return fields + ']';
+}
+
 std::string ProjectLabels() {
     std::string labels = "[";
     for (const TProjectInfo& row : ProjectTable()) {
@@ -152,11 +167,12 @@ std::string ProjectLabels() {
     return labels + ']';
 }
 
-// { window, controls, projectLabels }
+// { window, controls, requestFields, projectLabels }
 std::string Tables() {
     return TJsonObject()
         .Value("window", Window())
         .Value("controls", Controls())
+        .Value("requestFields", RequestFields())
         .Value("projectLabels", ProjectLabels())
         .Json();
 }

@@ -1,6 +1,7 @@
 // The page's Calculate: the request the page hands over, the run, and the error it ended with.
 #include "calc/calc_error.h"
 #include "calc/run/calculation_run.h"
+#include "calc/run/request_fields.h"
 #include "web/page_text.h"
 #include "web/web_window.h"
 
@@ -24,22 +25,10 @@ std::string lastError;
 std::string lastErrorFile; // the include file the error is about, if any
 
 // The request's text for the field of that name, or null.
-std::string* RequestText(std::string_view field) {
-    static constexpr struct {
-        std::string_view field;
-        std::string TCalcRequest::*text;
-    } kFields[] = {
-        {"edtXtal", &TCalcRequest::xtalText},
-        {"edtIF", &TCalcRequest::ifText},
-        {"lbledtDivide", &TCalcRequest::predividerText},
-        {"edtExpected", &TCalcRequest::expectedText},
-        {"edtObserved", &TCalcRequest::observedText},
-        {"edtExpectedU", &TCalcRequest::expectedUText},
-        {"edtObservedU", &TCalcRequest::observedUText},
-    };
-    for (const auto& entry : kFields) {
-        if (entry.field == field) {
-            return &(request.*entry.text);
+std::string* RequestText(std::string_view control) {
+    for (const TRequestField& field : kRequestFields) {
+        if (field.control == control) {
+            return &(request.*field.text);
         }
     }
     return nullptr;

@@ -68,7 +68,7 @@ struct TInputs {
 class TRunState {
 public:
     TRunState(TWindowOperations& window, const std::filesystem::path& dir, TFolderLocking locking,
-         TFolderMode mode)
+              TFolderMode mode)
         : window_(window), locking_(locking),
           folder_(
               dir, [this](const TFileReport& report) { Reported(report); }, mode,

@@ -5,13 +5,13 @@
 (() => {
     const $ = (id) => document.getElementById(id);
     const kTimingFields = ['ledtT1', 'ledtT2', 'ledtT3', 'ledtT4', 'ledtZ'];
-    const kRequestFields = ['edtXtal', 'edtIF', 'lbledtDivide', 'edtExpected', 'edtObserved',
-        'edtExpectedU', 'edtObservedU'];
     const kLoadingShownAfterMs = 300;
     const kCloseGraceMs = 1000;
 
     let module = null;
     let labels = [];
+    let requestFields = []; // the module's: { control, linkKey, setByProject } of each input
+    let linkKeys = [];
     let folder = null; // the folder the user chose, where the browser lets a page write one
     let folderRefused = false; // the chosen folder refused this run's file
     let run = { number: 0, time: null, files: 0, dialogs: 0 }; // the last run
@@ -88,7 +88,10 @@
     }
 
     function cmbSelectChange() {
-        $('lbledtDivide').value = textOf(module._cadrimo_predivider_text(selectedIndex()));
+        const predivider = textOf(module._cadrimo_predivider_text(selectedIndex()));
+        for (const field of requestFields.filter((f) => f.setByProject)) {
+            $(field.control).value = predivider;
+        }
     }
 
     function showDialog(id, text, info) {
@@ -257,17 +260,18 @@
     }
 
     function currentFields() {
-        return Object.fromEntries(kRequestFields.map((name) => [name, $(name).value]));
+        return Object.fromEntries(requestFields.map(({ control }) => [control, $(control).value]));
     }
 
     async function copyLink() {
-        history.replaceState(null, '', `#${linkFragment(selectedIndex(), currentFields())}`);
+        const fragment = linkFragment(selectedIndex(), currentFields(), linkKeys);
+        history.replaceState(null, '', `#${fragment}`);
         await copyText(location.href, 'Link copied');
     }
 
     // The inputs of the address's fragment, as if typed; nothing runs.
     function fillFromLink() {
-        const { project, fields } = parseLinkFragment(location.hash);
+        const { project, fields } = parseLinkFragment(location.hash, linkKeys);
         if (project !== undefined) {
             $('cmbSelect').value = project >= 0 && project < labels.length ? labels[project] : '';
             cmbSelectChange();
@@ -333,6 +337,8 @@
             });
             const tables = JSON.parse(textOf(module._cadrimo_tables()));
             labels = tables.projectLabels;
+            requestFields = tables.requestFields;
+            linkKeys = linkKeysOf(requestFields);
             buildWindow(tables);
             fillFromLink();
         } catch (error) {

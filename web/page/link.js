@@ -2,23 +2,25 @@
 // opens the page with the same inputs. The fragment never leaves the browser.
 'use strict';
 
-const kLinkKeys = [
-    ['xtal', 'edtXtal'], ['if', 'edtIF'], ['expected', 'edtExpected'],
-    ['observed', 'edtObserved'], ['expected-uhf', 'edtExpectedU'],
-    ['observed-uhf', 'edtObservedU'], ['predivider', 'lbledtDivide'],
-];
+// [link key, field id] of the request's fields (the module's requestFields), in the order links
+// have always listed them: after the project the fields it does not set, then those it sets.
+function linkKeysOf(requestFields) {
+    const ordered = [...requestFields.filter((f) => !f.setByProject),
+        ...requestFields.filter((f) => f.setByProject)];
+    return ordered.map((field) => [field.linkKey, field.control]);
+}
 
-// project: the selector's index (-1: none); fields: field id to text.
-function linkFragment(project, fields) {
-    const parts = [['project', String(project)], ...kLinkKeys.map(([key, id]) => [key, fields[id]])];
+// project: the selector's index (-1: none); fields: field id to text; linkKeys: linkKeysOf's.
+function linkFragment(project, fields, linkKeys) {
+    const parts = [['project', String(project)], ...linkKeys.map(([key, id]) => [key, fields[id]])];
     return parts.map(([key, text]) => `${key}=${encodeURIComponent(text)}`).join('&');
 }
 
 // Gives { project, fields } of a fragment (with or without its '#'): only the keys it names,
 // each text whole; project is undefined when the fragment names none.
-function parseLinkFragment(fragment) {
+function parseLinkFragment(fragment, linkKeys) {
     const found = { project: undefined, fields: {} };
-    const ids = new Map(kLinkKeys);
+    const ids = new Map(linkKeys);
     for (const part of fragment.replace(/^#/, '').split('&')) {
         const at = part.indexOf('=');
         if (at < 0) {
