@@ -1,14 +1,16 @@
 #pragma once
 
+#include "output/native_handle.h"
+
 #include <chrono>
 #include <filesystem>
 
 namespace cadrimo {
 
-// An exclusive advisory lock (flock) on a directory, held until Release() or destruction. Runs
-// into the same directory take it, so that one run's include files are never mixed with
-// another's. It leaves nothing behind in the directory. Where the directory cannot be opened
-// or locked (no read permission, a file system without flock) there is no lock: a lock is
+// An exclusive advisory lock (flock; on Windows a named mutex) on a directory, held until Release()
+// or destruction. Runs into the same directory take it, so that one run's include files are never
+// mixed with another's. It leaves nothing behind in the directory. Where the directory cannot be
+// opened or locked (no read permission, a file system without flock) there is no lock: a lock is
 // never the reason a run fails.
 class TDirectoryLock {
 public:
@@ -19,10 +21,10 @@ public:
     TDirectoryLock(const TDirectoryLock&) = delete;
     TDirectoryLock& operator=(const TDirectoryLock&) = delete;
 
-    // Opens the directory `dir` (empty: the working directory), or the one the descriptor
-    // `folder` names, for locking; false where it cannot be opened.
+    // Opens the directory `dir` (empty: the working directory), or the one the handle `folder`
+    // names, for locking; false where it cannot be opened.
     bool Open(const std::filesystem::path& dir);
-    bool OpenAt(int folder);
+    bool OpenAt(TNativeHandle folder);
     // On the opened directory: takes the lock if nobody holds it, or waits for it.
     TTry TryLock();
     bool LockWaiting();
@@ -30,11 +32,14 @@ public:
     void Release();
 
     bool Held() const { return held_; }
-    // The opened directory, for work done under the lock; -1 when none is open.
-    int Fd() const { return fd_; }
+    // The opened directory, for work done under the lock; kNoHandle when none is open.
+    TNativeHandle Fd() const { return fd_; }
 
 private:
-    int fd_ = -1;
+    TNativeHandle fd_ = kNoHandle;
+#ifdef _WIN32
+    TNativeHandle mutex_ = kNoHandle; // named after the folder's identity
+#endif
     bool held_ = false;
 };
 

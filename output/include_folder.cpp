@@ -2,22 +2,20 @@
 
 #include "calc/calc_error.h"
 #include "output/existing_file.h"
+#include "output/file_identity.h"
 #include "output/include_files.h"
 #include "output/leftovers.h"
 #include "output/text_file.h"
 
-#include <sys/stat.h>
 #include <utility>
 
 namespace cadrimo {
 
 namespace {
 
-bool SameFolder(int a, int b) {
-    struct stat first {};
-    struct stat second {};
-    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+bool SameFolder(TNativeHandle a, TNativeHandle b) {
+    const std::optional<TFileIdentity> first = IdentityOf(a);
+    return first && first == IdentityOf(b);
 }
 
 } // namespace
@@ -60,13 +58,13 @@ void TIncludeFolder::Lock() {
 
 void TIncludeFolder::ClearLeftoversOnce(const TDirectoryLock& locked,
                                         const std::vector<std::string>& names) {
-    struct stat folder {};
-    if (::fstat(locked.Fd(), &folder) != 0) {
+    const std::optional<TFileIdentity> folder = IdentityOf(locked.Fd());
+    if (!folder) {
         return;
     }
     std::vector<std::string> fresh;
     for (const std::string& name : names) {
-        if (cleared_.emplace(folder.st_dev, folder.st_ino, name).second) {
+        if (cleared_.emplace(*folder, name).second) {
             fresh.push_back(name);
         }
     }
@@ -77,7 +75,7 @@ void TIncludeFolder::ClearLeftoversOnce(const TDirectoryLock& locked,
 
 void TIncludeFolder::ClearLeftoversAtTarget(std::string_view name, const TFileAt& target,
                                             TDirectoryLock& other) {
-    if (lock_.Fd() < 0 || !SameFolder(lock_.Fd(), target.folder.get())) {
+    if (lock_.Fd() == kNoHandle || !SameFolder(lock_.Fd(), target.folder.get())) {
         if (other.OpenAt(target.folder.get()) && other.TryLock() == TDirectoryLock::TTry::Taken) {
             ClearLeftoversOnce(other, {target.name});
         }

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "output/directory_lock.h"
+#include "output/file_identity.h"
 
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace cadrimo {
@@ -88,7 +88,7 @@ private:
     TFolderMode mode_;
     TFolderWait wait_;
     TDirectoryLock lock_;
-    std::set<std::tuple<dev_t, ino_t, std::string>> cleared_;
+    std::set<std::pair<TFileIdentity, std::string>> cleared_;
 };
 
 } // namespace cadrimo

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "output/file_descriptor.h"
+#include "output/native_handle.h"
 
 #include <filesystem>
 #include <string>
 
 namespace cadrimo {
 
-// A file named by the folder it lies in (an O_PATH descriptor) and its name there. Everything
+// A file named by the folder it lies in (an O_PATH descriptor; on Windows a handle that keeps the
+// folder from being moved) and its name there. Everything
 // done to the file goes through the descriptor, so no link is met again after it was judged.
 struct TFileAt {
-    TFd folder;
+    THandle folder;
     std::string name;
 };
 
