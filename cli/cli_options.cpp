@@ -4,6 +4,7 @@
 #include "calc/run/request_fields.h"
 #include "calc/version.h"
 #include "cli/one_line.h"
+#include "cli/path_text.h"
 #include "cli/terminal_wait.h"
 #include "output/include_files.h"
 
@@ -62,6 +63,26 @@ CLI::Validator SecondsValidator() {
         "");
 }
 
+// CLI11's ExistingDirectory, with its texts, on the folder the UTF-8 text names (CLI11's own
+// reads the text in the ANSI code page on Windows).
+CLI::Validator ExistingFolder() {
+    return CLI::Validator(
+        [](std::string& text) {
+            std::error_code error;
+            const std::filesystem::file_status status =
+                std::filesystem::status(PathOfText(text), error);
+            if (error || status.type() == std::filesystem::file_type::not_found ||
+                status.type() == std::filesystem::file_type::none) {
+                return "Directory does not exist: " + text;
+            }
+            if (status.type() != std::filesystem::file_type::directory) {
+                return "Directory is actually a file: " + text;
+            }
+            return std::string();
+        },
+        "DIR");
+}
+
 } // namespace
 
 TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
@@ -91,8 +112,9 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
             option->capture_default_str();
         }
     }
-    app.add_option("-C,--dir", command.dir, "Directory the include files are written to")
-        ->check(CLI::ExistingDirectory);
+    std::string dir;
+    app.add_option("-C,--dir", dir, "Directory the include files are written to")
+        ->check(ExistingFolder());
     app.add_option_function<std::string>(
            "--wait", [&](const std::string& text) { command.waitSeconds = ParseSeconds(text); },
            "Seconds to wait while another run writes into the same directory (0: do not wait; "
@@ -155,6 +177,7 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
         return command;
     }
     request.projectIndex = *index;
+    command.dir = PathOfText(dir);
     output.dryRun = output.dryRun || print->count() > 0;
     for (const auto& [field, option] : setByProject) {
         if (option->count() == 0) {
