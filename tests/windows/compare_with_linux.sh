@@ -7,31 +7,19 @@
 # skip) where wine is missing, 1 in CI.
 set -uo pipefail
 
-linux_calc="$1"
-windows_calc="$2"
+linux_calc="$(realpath "$1")"
+windows_calc="$(realpath "$2")"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-# Debian's wine64 itself: the wine command in front of it warns on every start that wine32 is
-# missing.
-wine=/usr/lib/wine/wine64
-if [ ! -x "$wine" ]; then
-    echo "wine is not installed (scripts/windows installs it)" >&2
-    [ -n "${CI:-}" ] && exit 1
-    exit 77
-fi
+source "$here/wine_prefix.sh"
+require_wine
 
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 work="$(mktemp -d)"
-trap 'run /usr/lib/wine/wineserver -k 2>/dev/null; run /usr/lib/wine/wineserver -w; rm -rf "$work"' EXIT
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    chown nobody:nogroup "$work"
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
+trap 'end_prefix; rm -rf "$work"' EXIT
+make_prefix "$work"
 locale=C.UTF-8
 # Wine takes the Windows user's locale from LC_ALL too.
-run() { "${as_user[@]}" env HOME="$work" WINEPREFIX="$work/prefix" LC_ALL="$locale" "$@"; }
-run "$wine" wineboot -i >"$work/boot.log" 2>&1 </dev/null
+run() { in_prefix env LC_ALL="$locale" "$@"; }
 
 # What a case finds in its folder before the run.
 prepare() {
@@ -104,10 +92,10 @@ for entry in "${cases[@]}"; do
         rm -rf "$dir"
         prepare "$setup" "$dir"
         if [ "$side" = linux ]; then
-            (cd "$dir" && run "$linux_calc" "${args[@]}" >"../$side.out" 2>"../$side.err" </dev/null)
+            (cd "$dir" && run "$linux_calc" "${args[@]}" >"../$side.out" 2>"../$side.err")
         else
-            (cd "$dir" && run "$wine" "$windows_calc" "${args[@]}" >"../$side.out" 2>"../$side.err" \
-                </dev/null)
+            (cd "$dir" && run "$wine" "$windows_calc" "${args[@]}" >"../$side.out" \
+                2>"../$side.err")
         fi
         echo $? >"$work/$side/status"
     done

@@ -6,29 +6,14 @@
 # is missing, 1 in CI.
 set -uo pipefail
 
-setup="$1"
+setup="$(realpath "$1")"
 version="$2"
-wine=/usr/lib/wine/wine64
-if [ ! -x "$wine" ]; then
-    echo "wine is not installed (scripts/windows installs it)" >&2
-    [ -n "${CI:-}" ] && exit 1
-    exit 77
-fi
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$(dirname "$0")/wine_prefix.sh"
+require_wine
 
 work="$(mktemp -d)"
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    chown nobody:nogroup "$work"
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
-run() { "${as_user[@]}" env HOME="$work" WINEPREFIX="$work/prefix" "$@" </dev/null; }
-finish() {
-    run /usr/lib/wine/wineserver -k 2>/dev/null
-    run /usr/lib/wine/wineserver -w
-    rm -rf "$work"
-}
-trap finish EXIT
+trap 'end_prefix; rm -rf "$work"' EXIT
+run() { in_prefix "$@"; }
 cp "$setup" "$work/setup.exe"
 chmod 644 "$work/setup.exe"
 
@@ -50,8 +35,7 @@ files_of_drive() {
     (cd "$work/prefix/drive_c" && find . -path '*/Temp' -prune -o -print | sort)
 }
 
-run "$wine" wineboot -i >"$work/boot.log" 2>&1
-run /usr/lib/wine/wineserver -w
+make_prefix "$work"
 files_of_drive >"$work/before"
 
 user="$(run "$wine" cmd /c echo %USERNAME% 2>/dev/null | tr -d '\r')"
@@ -62,7 +46,7 @@ has_uninstall_entry() { run "$wine" reg query "$key" >/dev/null 2>&1; }
 
 run "$wine" "$work/setup.exe" /S >"$work/install.log" 2>&1
 status=$?
-run /usr/lib/wine/wineserver -w
+run "$wineserver" -w
 expect "the installer exits 0" test "$status" -eq 0
 for file in cadrimo-calc.exe cadrimo.html README.txt uninstall.exe; do
     expect "installed $file" test -s "$programs/$file"
@@ -72,7 +56,7 @@ expect "the uninstall entry" has_uninstall_entry
 installed="$(run "$wine" "$programs/cadrimo-calc.exe" --version 2>&1 | tr -d '\r')"
 expect "the installed program runs ($installed)" test "$installed" = "cadrimo-calc $version"
 mkdir "$work/out"
-[ "${#as_user[@]}" -eq 0 ] || chown nobody:nogroup "$work/out"
+[ "${#prefix_user[@]}" -eq 0 ] || chown nobody:nogroup "$work/out"
 (cd "$work" && run "$wine" "$programs/cadrimo-calc.exe" -C out >"$work/run.log" 2>&1)
 expect "the installed program writes the include files" test -s "$work/out/iftable.inc"
 rm -rf "$work/out"
@@ -80,7 +64,7 @@ rm -rf "$work/out"
 # The uninstaller copies itself away and goes on from there: wait for every process of the
 # prefix to end.
 run "$wine" "$programs/uninstall.exe" /S >"$work/uninstall.log" 2>&1
-run /usr/lib/wine/wineserver -w
+run "$wineserver" -w
 expect "the uninstall entry is gone" test -z "$(has_uninstall_entry && echo there)"
 files_of_drive >"$work/after"
 expect "uninstalling leaves no file" diff "$work/before" "$work/after"

@@ -1,11 +1,11 @@
 // The Win32 writer under wine: a file replaced whole or written in place, refused files left as
 // they were, a full disk, the folder's lock between two runs, and a killed run's leftovers.
-#include "calc/calc_error.h"
 #include "output/directory_lock.h"
 #include "output/include_folder.h"
 #include "output/link_rules.h"
 #include "output/temporary_names.h"
 #include "output/text_file.h"
+#include "support/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@ namespace cadrimo {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::ErrorTextOf;
 
 // A fresh folder under `parent`, removed with everything in it when the object goes.
 class TFolder {
@@ -70,16 +71,6 @@ public:
 private:
     fs::path path_;
 };
-
-// The text of the TCalcError `write` throws; "" when it throws none.
-std::string ErrorOf(const std::function<void()>& write) {
-    try {
-        write();
-    } catch (const TCalcError& e) {
-        return e.Text();
-    }
-    return "";
-}
 
 void WriteInto(const TFolder& folder, const std::string& name, const std::string& bytes) {
     const fs::path file = folder.Path() / name;
@@ -129,7 +120,8 @@ TEST(Win32Writer, RefusedFilesStayAsTheyWere) {
                                  OPEN_EXISTING, 0, nullptr);
             ASSERT_NE(held, INVALID_HANDLE_VALUE);
         }
-        EXPECT_EQ(ErrorOf([&] { WriteInto(folder, "z4led.inc", "          nop\r\n"); }), c.error)
+        EXPECT_EQ(ErrorTextOf([&] { WriteInto(folder, "z4led.inc", "          nop\r\n"); }),
+                  c.error)
             << c.what;
         if (held != INVALID_HANDLE_VALUE) {
             ::CloseHandle(held);
@@ -171,8 +163,9 @@ TEST(Win32Writer, WritesInPlaceWhereTheFolderTakesNoNewFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(*closed), fs::directory_iterator()), 1);
     // A new file cannot be made there at all.
     const fs::path missing = *closed / "z4led.inc";
-    EXPECT_EQ(ErrorOf([&] { WriteTextFile(missing, FollowLinks(missing), "          nop\r\n"); }),
-              "File access denied");
+    EXPECT_EQ(
+        ErrorTextOf([&] { WriteTextFile(missing, FollowLinks(missing), "          nop\r\n"); }),
+        "File access denied");
 }
 
 TEST(Win32Writer, AFullDiskLeavesTheOldFileAndNoTemporary) {
@@ -184,7 +177,7 @@ TEST(Win32Writer, AFullDiskLeavesTheOldFileAndNoTemporary) {
             folder.Put("z4lcd.inc", "old\r\n");
         }
         const std::vector<std::string> before = folder.Names();
-        EXPECT_EQ(ErrorOf([&] { WriteInto(folder, "z4lcd.inc", large); }),
+        EXPECT_EQ(ErrorTextOf([&] { WriteInto(folder, "z4lcd.inc", large); }),
                   "No space left on device")
             << replacing;
         EXPECT_EQ(folder.Names(), before) << replacing;
