@@ -1,5 +1,5 @@
 #!/bin/bash
-# A firmware example of docs/example (led), built as its users build it: make writes the
+# A firmware example of docs/example (led or lcd), built as its users build it: make writes the
 # include files and assembles them, a changed input writes them again and rebuilds the
 # firmware, make check fails on a stale file, and a project whose files it cannot use is refused.
 # Usage: firmware_example.sh EXAMPLE_DIR CADRIMO_CALC
@@ -14,6 +14,12 @@ led)
     first='T1          equ       .41' change='s/^XTAL = .*/XTAL = 4.5/'
     changed='T1          equ       .51'
     other=VHF_UHF/256 refusal='This example is for the All LED project'
+    ;;
+lcd)
+    timing=t1234lcd.inc delay=z4lcd.inc
+    first='T4          equ       .203' change='s/^XTAL = .*/XTAL = 12/'
+    changed='T4          equ       .128'
+    other='All LED' refusal='This example is for the All LCD and LCD:N projects'
     ;;
 *)
     echo "FAIL: no expectations for the example $example"
@@ -67,6 +73,17 @@ if out=$(build check 2>&1); then
 fi
 grep -q "^$delay: differs\$" <<<"$out" || fail "make check said: $out"
 [ "$(cat $delay)" = "$stale" ] || fail "make check wrote $delay"
+
+# The LCD example also takes LCD:N, whose predivider reaches cadrimo-calc: N = 2 doubles the
+# gate, which at 10 MHz needs no Z nops.
+if [ $timing = t1234lcd.inc ]; then
+    sed -i -e 's/^XTAL = .*/XTAL = 10/' -e 's/^PROJECT = .*/PROJECT = LCD:N/' \
+        -e 's/^PREDIVIDER =.*/PREDIVIDER = 2/' inputs.mk
+    build >/dev/null || fail "make for LCD:N"
+    grep -qx 'T2          equ       .19'$'\r' $timing || fail "LCD:N, N = 2: $(cat $timing)"
+    [ ! -s $delay ] || fail "LCD:N, N = 2: $delay: $(cat -A $delay)"
+    build check >/dev/null || fail "make check for LCD:N"
+fi
 
 # The source uses its projects' symbols: another project is refused with a clear message.
 if out=$(build PROJECT="$other" 2>&1); then
