@@ -41,7 +41,7 @@ def lcd_gate(T1, T2, T3, T4, Z):
 CASES = {
     "All LED": [
         ("defaults", "led", [], 4),
-        ("calibration ratio, IF 653.6 kHz: 00FF50h", "led",
+        ("calibration ratio, IF 00FF50h", "led",
          ["--xtal", "4", "--if", "0.6536", "--expected", "100000000", "--observed", "100000310"],
          5),
         ("T1 = 251, T2 = 255, IF below the count", "led",
@@ -54,8 +54,9 @@ CASES = {
          ["--project", "All LCD", "--xtal", "20", "--if", "0.455"], 5),
     ],
     "LCD:N": [
-        ("N = 2, 12 MHz, beyond 16 bits", "lcd",
-         ["--project", "LCD:N", "--predivider", "2", "--xtal", "12", "--if", "0.455"], 4),
+        ("N = 2, ratio, Z = 0, beyond 16 bits", "lcd",
+         ["--project", "LCD:N", "--predivider", "2", "--if", "0.455",
+          "--expected", "100000000", "--observed", "100000310"], 3),
     ],
 }
 
@@ -229,7 +230,7 @@ def main():
             return 1
     started = time.monotonic()
     failed = 0
-    print("%-48s %3s %3s %3s %3s %1s %8s %8s %3s %7s %8s %8s"
+    print("%-46s %3s %3s %3s %3s %1s %8s %8s %3s %7s %8s %8s"
           % ("case", "T1", "T2", "T3", "T4", "Z", "gate", "formula", "P", "count", "IF",
              "result"))
     for group, cases in CASES.items():
@@ -240,7 +241,7 @@ def main():
             except (Failure, subprocess.TimeoutExpired) as e:
                 row, errors = None, [str(e)]
             if row:
-                print("%-48s %3d %3d %3d %3s %1d %8d %8d %3d %7d %8d %8d"
+                print("%-46s %3d %3d %3d %3s %1d %8d %8d %3d %7d %8d %8d"
                       % (label, row["T1"], row["T2"], row["T3"], row.get("T4", "-"), row["Z"],
                          row["gate"], row["formula"], period, row["count"], row["IF"],
                          row["result"]))
@@ -253,7 +254,7 @@ def main():
     except (Failure, subprocess.TimeoutExpired) as e:
         row, errors = None, [str(e)]
     if row:
-        print("%-48s %3d %3d %3d %3s %1s %8d %8d" % (label, row["T1"], row["T2"], row["T3"], "-",
+        print("%-46s %3d %3d %3d %3s %1s %8d %8d" % (label, row["T1"], row["T2"], row["T3"], "-",
                                                     row["Z"], row["gate"], row["formula"]))
     for e in errors:
         print("FAIL: %s: %s" % (label, e))
