@@ -6,11 +6,14 @@
 #include "cli/one_line.h"
 #include "cli/terminal_wait.h"
 #include "output/include_files.h"
+#include "output/link_rules.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <charconv>
 #include <sstream>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -62,6 +65,29 @@ CLI::Validator SecondsValidator() {
         "");
 }
 
+// The folder -C names, judged as the run will walk to it: one that is missing or no folder is a
+// usage error in CLI11's own words; one the walk may not enter (a link another user may have
+// planted, a folder the user may not search) is left to the run, which fails naming it
+// ("DIR: File access denied") rather than calling it missing.
+CLI::Validator FolderValidator() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (WalkToFolder(text).valid()) {
+                return {};
+            }
+            const int error = errno;
+            struct stat st {};
+            if (error == ENOTDIR && ::stat(text.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+                return "Directory is actually a file: " + text;
+            }
+            if (error == ENOENT || error == ENOTDIR) {
+                return "Directory does not exist: " + text;
+            }
+            return {};
+        },
+        "DIR");
+}
+
 } // namespace
 
 TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
@@ -92,7 +118,7 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
         }
     }
     app.add_option("-C,--dir", command.dir, "Directory the include files are written to")
-        ->check(CLI::ExistingDirectory);
+        ->check(FolderValidator());
     app.add_option_function<std::string>(
            "--wait", [&](const std::string& text) { command.waitSeconds = ParseSeconds(text); },
            "Seconds to wait while another run writes into the same directory (0: do not wait; "
