@@ -10,10 +10,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
 #include <charconv>
 #include <sstream>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -72,16 +70,14 @@ CLI::Validator SecondsValidator() {
 CLI::Validator FolderValidator() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            if (WalkToFolder(text).valid()) {
-                return {};
-            }
-            const int error = errno;
-            struct stat st {};
-            if (error == ENOTDIR && ::stat(text.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-                return "Directory is actually a file: " + text;
-            }
-            if (error == ENOENT || error == ENOTDIR) {
+            switch (CheckFolder(text)) {
+            case TFolderCheck::Missing:
                 return "Directory does not exist: " + text;
+            case TFolderCheck::NotAFolder:
+                return "Directory is actually a file: " + text;
+            case TFolderCheck::Found:
+            case TFolderCheck::Refused:
+                break;
             }
             return {};
         },

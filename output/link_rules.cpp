@@ -166,6 +166,18 @@ TFd WalkToFolder(const std::filesystem::path& dir) {
     return std::move(walk.At().folder);
 }
 
+TFolderCheck CheckFolder(const std::filesystem::path& dir) {
+    if (WalkToFolder(dir).valid()) {
+        return TFolderCheck::Found;
+    }
+    const int error = errno;
+    struct stat st {};
+    if (error == ENOTDIR && ::stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        return TFolderCheck::NotAFolder;
+    }
+    return error == ENOENT || error == ENOTDIR ? TFolderCheck::Missing : TFolderCheck::Refused;
+}
+
 TFileAt FollowLinks(int folder, const std::string& name, const std::filesystem::path& file) {
     TWalk walk(TFd(::openat(folder, ".", kFolderFlags)), {name});
     if (const int error = walk.Run(false); error != 0) {

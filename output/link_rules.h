@@ -23,6 +23,13 @@ struct TFileAt {
 // system's own error otherwise.
 TFd WalkToFolder(const std::filesystem::path& dir);
 
+// What a walk to the folder `dir` finds, for a front end to tell before a run: a folder; a path
+// with a missing part; something that is no folder; or a hop the walk may not take (a link
+// another user may have planted, a folder the user may not search, too many links), which
+// the run will report naming the folder.
+enum class TFolderCheck { Found, Missing, NotAFolder, Refused };
+TFolderCheck CheckFolder(const std::filesystem::path& dir);
+
 // Follows the symbolic links from the entry `name` of the open folder `folder` to the file they
 // lead to, which need not exist (a dangling link leads to where the file would be). Every link
 // is judged before it is followed, the folders of its target included: a link in a sticky,

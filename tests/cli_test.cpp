@@ -366,6 +366,29 @@ TEST_F(CalcCli, AnErrorNamingAFileIsOneLine) {
               "cadrimo-calc: --project: unknown project 'x\\u009B[2J' (see --list and --help)\n");
 }
 
+// A link on the way to --dir that another user may have planted in a shared folder is refused
+// as the run's folder, not taken for a missing one, whether or not the system follows it.
+TEST_F(CalcCli, AFolderPathThroughAPlantedLinkIsRefused) {
+    if (const std::string why = test_support::WhyNoOtherUsers(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    std::filesystem::create_directory(dir.path() / "shared");
+    std::filesystem::permissions(dir.path() / "shared", std::filesystem::perms(01777));
+    std::filesystem::create_directory(dir.path() / "fw");
+    for (const char* target : {"/nonexistent/cadrimo", "../fw"}) {
+        const int planted = test_support::RunAs(test_support::Nobody(), [&] {
+                                return ::symlink(target, (dir.path() / "shared" / "work").c_str());
+                            }).exitCode;
+        ASSERT_EQ(planted, 0);
+        const TProcessResult r = Calc({"-C", "shared/work"});
+        EXPECT_EQ(r.exitCode, 2) << target;
+        EXPECT_EQ(r.err, "cadrimo-calc: error: shared/work: File access denied\n") << target;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "fw"));
+        std::filesystem::remove(dir.path() / "shared" / "work");
+    }
+}
+
 TEST_F(CalcCli, DirChoosesWhereTheFilesGo) {
     const TTempDir target;
     const TProcessResult r = Calc({"-C", target.path().string(), "--project", "All LCD"});
