@@ -96,17 +96,24 @@ bool AclGrants(const TAccessRules& rules, uid_t uid, const std::vector<gid_t>& g
     return false;
 }
 
-// The users a comparison of `a` and `b` must judge: their owners, the users their ACLs name,
-// and one user neither names.
-std::set<uid_t> UsersNamedBy(const TAccessRules& a, const TAccessRules& b) {
-    std::set<uid_t> users{a.owner, b.owner};
+// `ids` and the ids the entries of `tag` name in the ACLs of `a` and `b`.
+template <typename TId>
+std::set<TId> NamedBy(const TAccessRules& a, const TAccessRules& b, std::uint16_t tag,
+                      std::set<TId> ids) {
     for (const TAccessRules* rules : {&a, &b}) {
         for (const TAclEntry& entry : rules->acl) {
-            if (entry.tag == kUser) {
-                users.insert(entry.id);
+            if (entry.tag == tag) {
+                ids.insert(static_cast<TId>(entry.id));
             }
         }
     }
+    return ids;
+}
+
+// The users a comparison of `a` and `b` must judge: their owners, the users their ACLs name,
+// and one user neither names.
+std::set<uid_t> UsersNamedBy(const TAccessRules& a, const TAccessRules& b) {
+    std::set<uid_t> users = NamedBy<uid_t>(a, b, kUser, {a.owner, b.owner});
     uid_t anyone = 0x7FFFFFFF;
     while (users.count(anyone) != 0) {
         --anyone;
@@ -116,14 +123,7 @@ std::set<uid_t> UsersNamedBy(const TAccessRules& a, const TAccessRules& b) {
 }
 
 std::vector<gid_t> GroupsNamedBy(const TAccessRules& a, const TAccessRules& b) {
-    std::set<gid_t> groups{a.group, b.group};
-    for (const TAccessRules* rules : {&a, &b}) {
-        for (const TAclEntry& entry : rules->acl) {
-            if (entry.tag == kGroup) {
-                groups.insert(entry.id);
-            }
-        }
-    }
+    const std::set<gid_t> groups = NamedBy<gid_t>(a, b, kGroup, {a.group, b.group});
     return {groups.begin(), groups.end()};
 }
 
