@@ -16,8 +16,8 @@ namespace cadrimo {
 
 namespace {
 
-constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08,
-                        kMask = 0x10, kOther = 0x20;
+// The tags of the entries looked at; the owner's (0x01) is not, as the mode holds it too.
+constexpr std::uint16_t kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10, kOther = 0x20;
 // Beyond this many groups the ways a user may be a member of them are too many to try one by
 // one: Widens then answers yes, and the caller keeps the old file as it is.
 constexpr std::size_t kMostGroupsJudged = 10;

@@ -22,10 +22,10 @@ std::optional<pid_t> FlockHolderIn(const std::string& line, const struct stat& s
         pid <= 0) {
         return std::nullopt;
     }
-    unsigned major = 0, minor = 0;
+    unsigned deviceMajor = 0, deviceMinor = 0;
     unsigned long long inode = 0;
-    if (std::sscanf(device.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3 ||
-        major != ::major(st.st_dev) || minor != ::minor(st.st_dev) || inode != st.st_ino) {
+    if (std::sscanf(device.c_str(), "%x:%x:%llu", &deviceMajor, &deviceMinor, &inode) != 3 ||
+        deviceMajor != major(st.st_dev) || deviceMinor != minor(st.st_dev) || inode != st.st_ino) {
         return std::nullopt;
     }
     return static_cast<pid_t>(pid);
