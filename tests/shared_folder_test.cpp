@@ -428,8 +428,9 @@ TEST_F(SharedFolder, AReplacementAllowsNoOneMoreThanTheOldFile) {
         bool replaced;
     } cases[] = {
         {"a folder's default ACL that lets another user write", root, 0, 0, 0664, true, true},
-        {"a writer who may write the old file but not read it", nobody, owner->uid, nobody.gid,
-         0620, false, false},
+        // The old owner still writes it through the group: only the writer's read widens.
+        {"a writer who may write the old file but not read it", Nobody({owner->gid}), owner->uid,
+         owner->gid, 0620, false, false},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -454,11 +455,12 @@ TEST_F(SharedFolder, AReplacementAllowsNoOneMoreThanTheOldFile) {
         if (!c.replaced) {
             EXPECT_EQ(test_support::ReadFileBytes(file), "old\r\n");
         }
+        // As before, nobody outside the file's group may write it.
         const int writes = RunAs(nobody, [&] {
                                const int fd = ::open(file.c_str(), O_WRONLY);
                                return fd >= 0 ? 0 : errno;
                            }).exitCode;
-        EXPECT_EQ(writes, c.replaced ? EACCES : 0); // as before: only the writer could write
+        EXPECT_EQ(writes, EACCES);
     }
 }
 
