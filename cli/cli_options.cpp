@@ -6,6 +6,7 @@
 #include "cli/one_line.h"
 #include "cli/terminal_wait.h"
 #include "output/include_files.h"
+#include "output/link_rules.h"
 
 #include <CLI/CLI.hpp>
 
@@ -62,6 +63,27 @@ CLI::Validator SecondsValidator() {
         "");
 }
 
+// The folder -C names, judged as the run will walk to it: one that is missing or no folder is a
+// usage error in CLI11's own words; one the walk may not enter (a link another user may have
+// planted, a folder the user may not search) is left to the run, which fails naming it
+// ("DIR: File access denied") rather than calling it missing.
+CLI::Validator FolderValidator() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            switch (CheckFolder(text)) {
+            case TFolderCheck::Missing:
+                return "Directory does not exist: " + text;
+            case TFolderCheck::NotAFolder:
+                return "Directory is actually a file: " + text;
+            case TFolderCheck::Found:
+            case TFolderCheck::Refused:
+                break;
+            }
+            return {};
+        },
+        "DIR");
+}
+
 } // namespace
 
 TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
@@ -92,7 +114,7 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
         }
     }
     app.add_option("-C,--dir", command.dir, "Directory the include files are written to")
-        ->check(CLI::ExistingDirectory);
+        ->check(FolderValidator());
     app.add_option_function<std::string>(
            "--wait", [&](const std::string& text) { command.waitSeconds = ParseSeconds(text); },
            "Seconds to wait while another run writes into the same directory (0: do not wait; "

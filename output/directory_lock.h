@@ -1,15 +1,20 @@
 #pragma once
 
+#include "output/lock_holder.h"
+
 #include <chrono>
-#include <filesystem>
+#include <optional>
 
 namespace cadrimo {
 
-// An exclusive advisory lock (flock) on a directory, held until Release() or destruction. Runs
-// into the same directory take it, so that one run's include files are never mixed with
-// another's. It leaves nothing behind in the directory. Where the directory cannot be opened
-// or locked (no read permission, a file system without flock) there is no lock: a lock is
-// never the reason a run fails.
+// Runs that write take a folder's lock exclusively; comparisons share it with each other.
+enum class TLockKind { Exclusive, Shared };
+
+// An advisory lock (flock) on a directory, held until Release() or destruction. Runs into the
+// same directory take it, so that one run's include files are never mixed with another's. It
+// leaves nothing behind in the directory. Where the directory cannot be opened or locked (no
+// read permission, a file system without flock) there is no lock: a lock is never the reason a
+// run fails.
 class TDirectoryLock {
 public:
     enum class TTry { Taken, Busy, Unavailable };
@@ -19,10 +24,10 @@ public:
     TDirectoryLock(const TDirectoryLock&) = delete;
     TDirectoryLock& operator=(const TDirectoryLock&) = delete;
 
-    // Opens the directory `dir` (empty: the working directory), or the one the descriptor
-    // `folder` names, for locking; false where it cannot be opened.
-    bool Open(const std::filesystem::path& dir);
-    bool OpenAt(int folder);
+    // Opens the directory the descriptor `folder` names (O_PATH will do), for a lock of `kind`;
+    // false where it cannot be opened. flock refuses O_PATH descriptors: the lock is on a
+    // descriptor of its own, opened for reading, of that same directory.
+    bool OpenAt(int folder, TLockKind kind = TLockKind::Exclusive);
     // On the opened directory: takes the lock if nobody holds it, or waits for it.
     TTry TryLock();
     bool LockWaiting();
@@ -35,6 +40,7 @@ public:
 
 private:
     int fd_ = -1;
+    TLockKind kind_ = TLockKind::Exclusive;
     bool held_ = false;
 };
 
@@ -50,6 +56,8 @@ public:
     bool TryLock() { return lock_.TryLock() != TDirectoryLock::TTry::Busy; }
     // Waits for as long as it takes.
     void LockWaiting() { lock_.LockWaiting(); }
+    // Who holds the folder now, where the system tells.
+    std::optional<TLockHolder> Holder() const { return FindLockHolder(lock_.Fd()); }
 
 private:
     TDirectoryLock& lock_;
