@@ -14,8 +14,10 @@ namespace cadrimo {
 
 namespace {
 
+// The error as its line says it; what it quotes, a name or a value, stays on the line.
 std::string ErrorLine(const TCalcError& e) {
-    return e.Path().empty() ? e.Text() : OneLine(e.Path()) + ": " + e.Text();
+    const std::string text = OneLine(e.Text());
+    return e.Path().empty() ? text : OneLineName(e.Path()) + ": " + text;
 }
 
 TFolderMode ModeOf(const TCliOutput& output) {

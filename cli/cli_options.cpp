@@ -7,6 +7,7 @@
 #include "cli/path_text.h"
 #include "cli/terminal_wait.h"
 #include "output/include_files.h"
+#include "output/link_rules.h"
 
 #include <CLI/CLI.hpp>
 
@@ -63,22 +64,23 @@ CLI::Validator SecondsValidator() {
         "");
 }
 
-// CLI11's ExistingDirectory, with its texts, on the folder the UTF-8 text names (CLI11's own
-// reads the text in the ANSI code page on Windows).
-CLI::Validator ExistingFolder() {
+// The folder -C names, judged as the run will walk to it: one that is missing or no folder is a
+// usage error in CLI11's own words; one the walk may not enter (a link another user may have
+// planted, a folder the user may not search) is left to the run, which fails naming it
+// ("DIR: File access denied") rather than calling it missing.
+CLI::Validator FolderValidator() {
     return CLI::Validator(
-        [](std::string& text) {
-            std::error_code error;
-            const std::filesystem::file_status status =
-                std::filesystem::status(PathOfText(text), error);
-            if (error || status.type() == std::filesystem::file_type::not_found ||
-                status.type() == std::filesystem::file_type::none) {
+        [](std::string& text) -> std::string {
+            switch (CheckFolder(PathOfText(text))) {
+            case TFolderCheck::Missing:
                 return "Directory does not exist: " + text;
-            }
-            if (status.type() != std::filesystem::file_type::directory) {
+            case TFolderCheck::NotAFolder:
                 return "Directory is actually a file: " + text;
+            case TFolderCheck::Found:
+            case TFolderCheck::Refused:
+                break;
             }
-            return std::string();
+            return {};
         },
         "DIR");
 }
@@ -114,7 +116,7 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
     }
     std::string dir;
     app.add_option("-C,--dir", dir, "Directory the include files are written to")
-        ->check(ExistingFolder());
+        ->check(FolderValidator());
     app.add_option_function<std::string>(
            "--wait", [&](const std::string& text) { command.waitSeconds = ParseSeconds(text); },
            "Seconds to wait while another run writes into the same directory (0: do not wait; "

@@ -33,6 +33,16 @@ bool PollUntil(TFolderLockAttempt& lock, TClock::time_point deadline) {
 
 } // namespace
 
+std::string WaitingLine(const std::filesystem::path& folder,
+                        const std::optional<TLockHolder>& holder) {
+    std::string line =
+        "cadrimo-calc: waiting for another run into " + OneLineName(folder.string()) + " to finish";
+    if (holder) {
+        line += " (" + OneLine(HolderText(*holder)) + ")";
+    }
+    return line + "\n";
+}
+
 bool WaitAtTerminal(const std::filesystem::path& folder, TFolderLockAttempt& lock,
                     std::optional<double> limit, std::ostream& err) {
     const TClock::time_point start = TClock::now();
@@ -48,9 +58,7 @@ bool WaitAtTerminal(const std::filesystem::path& folder, TFolderLockAttempt& loc
     if (TClock::now() >= end) {
         return false;
     }
-    err << "cadrimo-calc: waiting for another run into " << OneLine(folder.string())
-        << " to finish\n"
-        << std::flush;
+    err << WaitingLine(folder, lock.Holder()) << std::flush;
     if (!limit) {
         lock.LockWaiting();
         return true;

@@ -5,14 +5,19 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace cadrimo {
 
+// "cadrimo-calc: waiting for another run into DIR to finish (process 1234, cadrimo-calc, of
+// user other)", without the parenthesis where the holder is not known; one line.
+std::string WaitingLine(const std::filesystem::path& folder,
+                        const std::optional<TLockHolder>& holder);
+
 // Waits on a terminal for a folder another run holds: after kQuietWait it says so once on
-// `err` ("cadrimo-calc: waiting for another run into DIR to finish"), and gives up after
-// `limit` seconds (none: waits for as long as it takes; 0: gives up at once, quietly). True
-// once the lock is taken.
+// `err` (WaitingLine, naming who holds it then), and gives up after `limit` seconds (none:
+// waits for as long as it takes; 0: gives up at once, quietly). True once the lock is taken.
 bool WaitAtTerminal(const std::filesystem::path& folder, TFolderLockAttempt& lock,
                     std::optional<double> limit, std::ostream& err);
 

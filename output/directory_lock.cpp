@@ -17,18 +17,15 @@ int Flock(int fd, int operation) {
     return result;
 }
 
-} // namespace
-
-bool TDirectoryLock::Open(const std::filesystem::path& dir) {
-    Release();
-    const std::filesystem::path folder = dir.empty() ? std::filesystem::path(".") : dir;
-    // Read-only: a descriptor opened with O_PATH cannot be locked.
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd_ >= 0;
+int OperationOf(TLockKind kind) {
+    return kind == TLockKind::Shared ? LOCK_SH : LOCK_EX;
 }
 
-bool TDirectoryLock::OpenAt(int folder) {
+} // namespace
+
+bool TDirectoryLock::OpenAt(int folder, TLockKind kind) {
     Release();
+    kind_ = kind;
     fd_ = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return fd_ >= 0;
 }
@@ -37,7 +34,7 @@ TDirectoryLock::TTry TDirectoryLock::TryLock() {
     if (fd_ < 0) {
         return TTry::Unavailable;
     }
-    if (Flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    if (Flock(fd_, OperationOf(kind_) | LOCK_NB) == 0) {
         held_ = true;
         return TTry::Taken;
     }
@@ -45,7 +42,7 @@ TDirectoryLock::TTry TDirectoryLock::TryLock() {
 }
 
 bool TDirectoryLock::LockWaiting() {
-    held_ = fd_ >= 0 && Flock(fd_, LOCK_EX) == 0;
+    held_ = fd_ >= 0 && Flock(fd_, OperationOf(kind_)) == 0;
     return held_;
 }
 

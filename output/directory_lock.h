@@ -1,14 +1,22 @@
 #pragma once
 
+#include "output/lock_holder.h"
 #include "output/native_handle.h"
 
 #include <chrono>
-#include <filesystem>
+#include <optional>
+#ifdef _WIN32
+#include <cstddef>
+#include <vector>
+#endif
 
 namespace cadrimo {
 
-// An exclusive advisory lock (flock; on Windows a named mutex) on a directory, held until Release()
-// or destruction. Runs into the same directory take it, so that one run's include files are never
+// Runs that write take a folder's lock exclusively; comparisons share it with each other.
+enum class TLockKind { Exclusive, Shared };
+
+// An advisory lock (flock; on Windows named mutexes) on a directory, held until Release() or
+// destruction. Runs into the same directory take it, so that one run's include files are never
 // mixed with another's. It leaves nothing behind in the directory. Where the directory cannot be
 // opened or locked (no read permission, a file system without flock) there is no lock: a lock is
 // never the reason a run fails.
@@ -21,10 +29,10 @@ public:
     TDirectoryLock(const TDirectoryLock&) = delete;
     TDirectoryLock& operator=(const TDirectoryLock&) = delete;
 
-    // Opens the directory `dir` (empty: the working directory), or the one the handle `folder`
-    // names, for locking; false where it cannot be opened.
-    bool Open(const std::filesystem::path& dir);
-    bool OpenAt(TNativeHandle folder);
+    // Opens the directory the handle `folder` names (O_PATH will do), for a lock of `kind`;
+    // false where it cannot be opened. flock refuses O_PATH descriptors: the lock is on a
+    // descriptor of its own, opened for reading, of that same directory.
+    bool OpenAt(TNativeHandle folder, TLockKind kind = TLockKind::Exclusive);
     // On the opened directory: takes the lock if nobody holds it, or waits for it.
     TTry TryLock();
     bool LockWaiting();
@@ -37,8 +45,12 @@ public:
 
 private:
     TNativeHandle fd_ = kNoHandle;
+    TLockKind kind_ = TLockKind::Exclusive;
 #ifdef _WIN32
-    TNativeHandle mutex_ = kNoHandle; // named after the folder's identity
+    // The writers' mutex, then the readers' (see win32/directory_lock.cpp), named after the
+    // folder's identity; a reader holds one of the readers', a writer all of them.
+    std::vector<THandle> mutexes_;
+    std::size_t slot_ = 0;
 #endif
     bool held_ = false;
 };
@@ -55,6 +67,8 @@ public:
     bool TryLock() { return lock_.TryLock() != TDirectoryLock::TTry::Busy; }
     // Waits for as long as it takes.
     void LockWaiting() { lock_.LockWaiting(); }
+    // Who holds the folder now, where the system tells.
+    std::optional<TLockHolder> Holder() const { return FindLockHolder(lock_.Fd()); }
 
 private:
     TDirectoryLock& lock_;

@@ -3,6 +3,7 @@
 #include "calc/calc_error.h"
 #include "output/file_error.h"
 #include "output/link_rules.h"
+#include "output/shared_folder.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,6 +16,18 @@ namespace {
 void CheckRegular(const struct stat& st, const std::filesystem::path& path) {
     if (!S_ISREG(st.st_mode)) {
         throw TCalcError(kNotARegularFile, path.string());
+    }
+}
+
+// What a write refuses before it opens the file, and again on the file it opened.
+void CheckKind(const struct stat& st, int folder, TFileAccess access,
+               const std::filesystem::path& path) {
+    if (S_ISDIR(st.st_mode)) {
+        ThrowFileError(EISDIR, path);
+    }
+    CheckRegular(st, path);
+    if (access == TFileAccess::Write && !TrustedIn(folder, st.st_uid)) {
+        ThrowFileError(EACCES, path);
     }
 }
 
@@ -31,10 +44,7 @@ TExistingFile OpenExistingFile(const std::filesystem::path& path, const TFileAt&
         }
         return existing;
     }
-    if (S_ISDIR(existing.st.st_mode)) {
-        ThrowFileError(EISDIR, path);
-    }
-    CheckRegular(existing.st, path);
+    CheckKind(existing.st, folder, access, path);
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     const int first = access == TFileAccess::Write ? O_RDWR : O_RDONLY;
     existing.fd.Reset(::openat(folder, name, first | kFlags));
@@ -45,15 +55,16 @@ TExistingFile OpenExistingFile(const std::filesystem::path& path, const TFileAt&
     if (!existing.fd.valid() || ::fstat(existing.fd.get(), &existing.st) != 0) {
         ThrowFileError(errno, path);
     }
-    CheckRegular(existing.st, path);
+    CheckKind(existing.st, folder, access, path);
     return existing;
 }
 
-std::optional<std::string> ReadAll(int fd) {
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t read = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+std::optional<std::string> ReadUpTo(int fd, std::size_t count) {
+    std::string bytes(count, '\0');
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t read =
+            ::pread(fd, bytes.data() + done, count - done, static_cast<off_t>(done));
         if (read < 0 && errno == EINTR) {
             continue;
         }
@@ -61,23 +72,29 @@ std::optional<std::string> ReadAll(int fd) {
             return std::nullopt;
         }
         if (read == 0) {
-            return bytes;
+            break;
         }
-        bytes.append(buffer, static_cast<std::size_t>(read));
+        done += static_cast<std::size_t>(read);
     }
+    bytes.resize(done);
+    return bytes;
 }
 
-std::optional<std::string> ReadExistingFile(const std::filesystem::path& path,
-                                            const TFileAt& target) {
+TComparison CompareExistingFile(const std::filesystem::path& path, const TFileAt& target,
+                                const std::string& content) {
     const TExistingFile existing = OpenExistingFile(path, target, TFileAccess::Read);
     if (!existing.Exists()) {
-        return std::nullopt;
+        return TComparison::Missing;
     }
-    std::optional<std::string> bytes = ReadAll(existing.fd.get());
+    if (existing.st.st_size != static_cast<off_t>(content.size())) {
+        return TComparison::Differs;
+    }
+    // One byte more than it should have tells a file that grew since it was looked at.
+    const std::optional<std::string> bytes = ReadUpTo(existing.fd.get(), content.size() + 1);
     if (!bytes) {
         ThrowFileError(errno, path);
     }
-    return bytes;
+    return *bytes == content ? TComparison::Same : TComparison::Differs;
 }
 
 } // namespace cadrimo

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "output/file_comparison.h"
 #include "output/file_descriptor.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,36 +11,30 @@
 
 namespace cadrimo {
 
-struct TFileAt;
-
 // A file found at a TFileAt, open, with its status; no descriptor where there was none.
 struct TExistingFile {
     TFd fd;
     struct stat st {};
-    bool readable = false;
+    bool readable = false; // its old bytes can be read, and so put back
 
     bool Exists() const { return fd.valid(); }
 };
 
-enum class TFileAccess {
-    Read,
-    Write, // for writing, and for reading too where the user may
-};
-
-// Opens the include file `path` leads to, at `target` (FollowLinks(path)), as it is: without
-// following a link or blocking on a FIFO put there meanwhile. None when there is no such file.
-// Throws TCalcError naming `path` for a folder or a file that is not a regular one ("Not a
-// regular file"), or where it cannot be opened ("File access denied", the system's own text).
+// Opens the include file `path` leads to, at `target` (FollowLinks), as it is: without following
+// a link or blocking on a FIFO put there meanwhile. None when there is no such file. Throws
+// TCalcError naming `path` for a folder or a file that is not a regular one ("Not a regular
+// file"), or where it cannot be opened ("File access denied", the system's own text). For
+// writing it also refuses, with "File access denied", a file in a sticky, world-writable folder
+// that belongs neither to the running user nor to the folder's owner (as the kernel's
+// fs.protected_regular refuses to open it, whatever that says): another user may have put it
+// there, or linked a third user's file there, to have this run write it. What it lets through
+// is a file a write may change; whether it is replaced or written in place is the writer's to
+// find out (WriteTextFile).
 TExistingFile OpenExistingFile(const std::filesystem::path& path, const TFileAt& target,
                                TFileAccess access);
 
-// The bytes of the open file `fd` from its start; nothing, with errno set, where reading fails.
-std::optional<std::string> ReadAll(int fd);
-
-// The bytes of the include file `path` leads to, at `target` (FollowLinks(path)), read as they
-// are; nothing when there is no such file. Throws TCalcError naming `path` where a write would
-// refuse the file (as OpenExistingFile does) or it cannot be read.
-std::optional<std::string> ReadExistingFile(const std::filesystem::path& path,
-                                            const TFileAt& target);
+// Up to `count` bytes of the open file `fd` from its start, fewer where it ends before; none,
+// with errno set, where reading fails.
+std::optional<std::string> ReadUpTo(int fd, std::size_t count);
 
 } // namespace cadrimo

@@ -6,11 +6,13 @@
 namespace cadrimo {
 
 // Gives the new file `to` who may use the old file `from` (whose status is `old`): its extended
-// attributes as far as the user may read and set them (the access ACL among them), its owner
-// where the system allows, else its group alone, and its mode without setuid and setgid. True
-// when that keeps everyone's access: the group and ACL were kept, and the old owner may write
-// the new file wherever it could write the old one. False tells the caller to write the old file
-// in place instead. Throws TCalcError naming `file` when the mode cannot be set.
+// attributes as far as the user may read and set them, its access ACL or none where it had
+// none, its owner where the system allows, else its group alone, and its mode without setuid
+// and setgid. True when the new file then allows what the old one did, no more (nobody may
+// read or write it who could not the old one, as the kernel judges both) and no less (the group
+// and ACL were kept, and the old owner may write it wherever it could write the old one).
+// False tells the caller to write the old file in place instead. Throws TCalcError naming
+// `file` when the mode cannot be set.
 bool CarryOverRights(int from, const struct stat& old, int to, const std::filesystem::path& file);
 
 } // namespace cadrimo

@@ -1,12 +1,15 @@
 #include "output/include_folder.h"
 
 #include "calc/calc_error.h"
-#include "output/existing_file.h"
+#include "output/file_comparison.h"
+#include "output/file_error.h"
 #include "output/file_identity.h"
 #include "output/include_files.h"
 #include "output/leftovers.h"
+#include "output/link_rules.h"
 #include "output/text_file.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace cadrimo {
@@ -16,6 +19,18 @@ namespace {
 bool SameFolder(TNativeHandle a, TNativeHandle b) {
     const std::optional<TFileIdentity> first = IdentityOf(a);
     return first && first == IdentityOf(b);
+}
+
+TFileState StateOf(TComparison comparison) {
+    switch (comparison) {
+    case TComparison::Missing:
+        return TFileState::Missing;
+    case TComparison::Same:
+        return TFileState::Same;
+    case TComparison::Differs:
+        break;
+    }
+    return TFileState::Differs;
 }
 
 } // namespace
@@ -32,8 +47,19 @@ std::filesystem::path TIncludeFolder::Path() const {
     return dir_.empty() ? std::filesystem::path(".") : dir_;
 }
 
+TNativeHandle TIncludeFolder::Folder() {
+    if (!folder_.valid()) {
+        folder_ = WalkToFolder(dir_);
+        if (!folder_.valid()) {
+            throw TCalcError::ForFolder(FileErrorText(errno), Path().string());
+        }
+    }
+    return folder_.get();
+}
+
 void TIncludeFolder::Lock() {
-    if (lock_.Held() || !lock_.Open(dir_)) {
+    const TLockKind kind = mode_ == TFolderMode::Check ? TLockKind::Shared : TLockKind::Exclusive;
+    if (lock_.Held() || !lock_.OpenAt(Folder(), kind)) {
         return;
     }
     if (lock_.TryLock() == TDirectoryLock::TTry::Busy) {
@@ -75,7 +101,7 @@ void TIncludeFolder::ClearLeftoversOnce(const TDirectoryLock& locked,
 
 void TIncludeFolder::ClearLeftoversAtTarget(std::string_view name, const TFileAt& target,
                                             TDirectoryLock& other) {
-    if (lock_.Fd() == kNoHandle || !SameFolder(lock_.Fd(), target.folder.get())) {
+    if (!SameFolder(Folder(), target.folder.get())) {
         if (other.OpenAt(target.folder.get()) && other.TryLock() == TDirectoryLock::TTry::Taken) {
             ClearLeftoversOnce(other, {target.name});
         }
@@ -94,12 +120,9 @@ void TIncludeFolder::Write(std::string_view name, const std::vector<std::string>
     Lock();
     // A link may lead into another folder (or to another name): the file there is the one a
     // run replaces, and the one a comparison reads.
-    const TFileAt target = FollowLinks(file);
+    const TFileAt target = FollowLinks(Folder(), std::string(name), file);
     if (mode_ == TFolderMode::Check) {
-        const std::optional<std::string> present = ReadExistingFile(file, target);
-        report.state = !present                   ? TFileState::Missing
-                       : *present == report.bytes ? TFileState::Same
-                                                  : TFileState::Differs;
+        report.state = StateOf(CompareExistingFile(file, target, report.bytes));
         Report(report);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "output/directory_lock.h"
 #include "output/file_identity.h"
+#include "output/native_handle.h"
 
 #include <filesystem>
 #include <functional>
@@ -41,10 +42,13 @@ struct TFileReport {
     TFileState state = TFileState::Written;
 };
 
-// The folder one run writes its include files into. The first file takes the folder's lock
-// (and, when writing, clears what a killed run of this user left there); the lock is held until
-// ReleaseLock() or the end of the run, so that runs into one folder never mix their files and a
-// comparison never sees a half-replaced set.
+// The folder one run writes its include files into. The first file opens it, once, walking its
+// path as WalkToFolder does: every file, temporary, cleanup and comparison of the run goes
+// through that descriptor, so a folder renamed or swapped meanwhile never splits a run's files
+// between two folders. The first file also takes the folder's lock (and, when writing, clears
+// what a killed run of this user left there); the lock is held until ReleaseLock() or the end
+// of the run, so that runs into one folder never mix their files and a comparison never sees a
+// half-replaced set. Writing runs hold it alone, comparisons share it.
 class TIncludeFolder {
 public:
     // Told of each file once it has been written whole (compared, recorded).
@@ -62,8 +66,9 @@ public:
     // the folder's mode says).
     void Write(std::string_view name, const std::vector<std::string>& lines);
     // Takes the folder's lock unless it is held already, waiting as TFolderWait decides;
-    // throws TCalcError kFolderBusy naming the folder when the wait is given up. Where the
-    // folder cannot be locked at all, the run goes on without the lock.
+    // throws TCalcError kFolderBusy naming the folder when the wait is given up, and the
+    // folder's error (naming it) where it cannot be opened. Where the folder cannot be locked
+    // at all, the run goes on without the lock.
     void Lock();
     // Lets other runs in, for as long as this one waits for its user; the next Write locks
     // again.
@@ -75,6 +80,8 @@ public:
     std::filesystem::path Path() const;
 
 private:
+    // The run's folder, opened at the first call.
+    TNativeHandle Folder();
     void Report(const TFileReport& report) const;
     // Clears a killed run's leftovers of the file a link leads to, in that file's folder,
     // locking that folder with `other` where it is another one and free at once.
@@ -87,6 +94,7 @@ private:
     TReportHook report_;
     TFolderMode mode_;
     TFolderWait wait_;
+    THandle folder_;
     TDirectoryLock lock_;
     std::set<std::pair<TFileIdentity, std::string>> cleared_;
 };

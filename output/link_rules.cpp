@@ -1,12 +1,15 @@
 #include "output/link_rules.h"
 
 #include "output/file_error.h"
+#include "output/shared_folder.h"
 
 #include <cerrno>
 #include <deque>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace cadrimo {
@@ -14,115 +17,174 @@ namespace cadrimo {
 namespace {
 
 constexpr int kMaxLinks = 40; // as the kernel allows before ELOOP
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-// The kernel's rule for links in shared folders (fs.protected_symlinks), applied by hand: in a
-// sticky, world-writable folder such as /tmp anyone may add a link, and only the follower's own
-// links and the folder owner's are trusted.
-bool MayFollow(int folder, const struct stat& link) {
-    struct stat dir {};
-    if (::fstat(folder, &dir) != 0) {
-        return false;
-    }
-    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
-}
-
-std::string ReadLinkAt(int folder, const std::string& name, const std::filesystem::path& file) {
+// The target of the link `name` in `folder`; none, with errno set, where it cannot be read.
+std::optional<std::string> ReadLinkAt(int folder, const std::string& name) {
     std::vector<char> buffer(256);
     for (;;) {
         const ssize_t size = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
         if (size < 0) {
-            ThrowFileError(errno, file);
+            return std::nullopt;
         }
         if (static_cast<std::size_t>(size) < buffer.size()) {
-            return {buffer.data(), static_cast<std::size_t>(size)};
+            return std::string(buffer.data(), static_cast<std::size_t>(size));
         }
         buffer.resize(buffer.size() * 2);
     }
 }
 
-// The parts of a link's target, in order; "" for a trailing slash.
-std::deque<std::string> PartsOf(const std::string& target) {
+// The parts of a path, in order; "" for a trailing slash, and none for the leading slash of an
+// absolute one (the walk starts at the root instead).
+std::deque<std::string> PartsOf(const std::string& path) {
     std::deque<std::string> parts;
     std::size_t start = 0;
-    while (start <= target.size()) {
-        const std::size_t end = std::min(target.find('/', start), target.size());
-        parts.push_back(target.substr(start, end - start));
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        parts.push_back(path.substr(start, end - start));
         start = end + 1;
     }
-    // A leading slash gives an empty first part: the walk starts at the root instead.
-    if (!target.empty() && target.front() == '/') {
+    if (!path.empty() && path.front() == '/') {
         parts.pop_front();
     }
     return parts;
 }
 
-TFd OpenFolder(int at, const char* name, const std::filesystem::path& file) {
-    TFd folder(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.valid()) {
-        ThrowFileError(errno, file);
-    }
-    return folder;
+// Where a path starts: the root for an absolute one, else the working directory.
+TFd StartOf(const std::string& path) {
+    return TFd(::openat(AT_FDCWD, !path.empty() && path.front() == '/' ? "/" : ".", kFolderFlags));
 }
 
+// A walk along a path, one part at a time, each link judged before it is followed.
+class TWalk {
+public:
+    TWalk(TFd start, std::deque<std::string> parts) : parts_(std::move(parts)) {
+        at_.folder = std::move(start);
+    }
+
+    // Walks every part: the last one too where `enterLast` (the walk ends in that folder), else
+    // it ends before it, which then names the file (followed where it is a link). 0 once there,
+    // else errno.
+    int Run(bool enterLast) {
+        if (!at_.folder.valid()) {
+            return errno;
+        }
+        while (!parts_.empty()) {
+            std::string part = std::move(parts_.front());
+            parts_.pop_front();
+            const bool endsHere = parts_.empty() && !enterLast;
+            if (part.empty() || part == ".") {
+                if (!endsHere) {
+                    continue;
+                }
+                part.assign(1, '.'); // a target ending in a slash names a folder
+            }
+            struct stat st {};
+            if (::fstatat(at_.folder.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                return endsHere && errno == ENOENT ? Arrive(part) : errno;
+            }
+            if (endsHere && !S_ISLNK(st.st_mode)) {
+                return Arrive(part);
+            }
+            if (const int error = S_ISLNK(st.st_mode) ? Expand(part, st) : Enter(part);
+                error != 0) {
+                return error;
+            }
+        }
+        return 0;
+    }
+
+    TFileAt& At() { return at_; }
+
+private:
+    int Arrive(const std::string& name) {
+        at_.name = name;
+        return 0;
+    }
+
+    // ".." included: the kernel takes it to the parent of the folder the walk is in.
+    int Enter(const std::string& folder) {
+        TFd next(::openat(at_.folder.get(), folder.c_str(), kFolderFlags));
+        if (!next.valid()) {
+            return errno;
+        }
+        at_.folder = std::move(next);
+        return 0;
+    }
+
+    // Puts the parts of the link `name`'s target before the rest of the walk.
+    int Expand(const std::string& name, const struct stat& link) {
+        if (++links_ > kMaxLinks) {
+            return ELOOP;
+        }
+        if (!TrustedIn(at_.folder.get(), link.st_uid)) {
+            return EACCES;
+        }
+        const std::optional<std::string> target = ReadLinkAt(at_.folder.get(), name);
+        if (!target) {
+            return errno;
+        }
+        if (target->empty()) {
+            return ENOENT;
+        }
+        if (target->front() == '/') {
+            at_.folder = StartOf(*target);
+            if (!at_.folder.valid()) {
+                return errno;
+            }
+        }
+        const std::deque<std::string> expanded = PartsOf(*target);
+        parts_.insert(parts_.begin(), expanded.begin(), expanded.end());
+        return 0;
+    }
+
+    TFileAt at_;
+    std::deque<std::string> parts_;
+    int links_ = 0;
+};
+
 } // namespace
+
+bool TrustedIn(int folder, uid_t owner) {
+    struct stat dir {};
+    if (::fstat(folder, &dir) != 0) {
+        return false;
+    }
+    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+    return !shared || owner == ::geteuid() || owner == dir.st_uid;
+}
 
 std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-TFileAt FollowLinks(const std::filesystem::path& file) {
-    TFileAt at;
-    // The folder the run was given is resolved by the kernel, as any program would.
-    at.folder.Reset(::open(DirectoryOf(file).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!at.folder.valid()) {
-        ThrowFileError(errno, file);
+THandle WalkToFolder(const std::filesystem::path& dir) {
+    TWalk walk(StartOf(dir.string()), PartsOf(dir.string()));
+    if (const int error = walk.Run(true); error != 0) {
+        errno = error;
+        return TFd();
     }
-    std::deque<std::string> parts{file.filename().string()};
-    int links = 0;
-    while (!parts.empty()) {
-        std::string part = parts.front();
-        parts.pop_front();
-        const bool last = parts.empty();
-        if (part.empty() || part == ".") {
-            if (!last) {
-                continue;
-            }
-            part.assign(1, '.'); // a target ending in a slash names a folder
-        }
-        struct stat st {};
-        if (::fstatat(at.folder.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (last && errno == ENOENT) {
-                at.name = part;
-                return at;
-            }
-            ThrowFileError(errno, file);
-        }
-        if (S_ISLNK(st.st_mode)) {
-            if (++links > kMaxLinks) {
-                ThrowFileError(ELOOP, file);
-            }
-            if (!MayFollow(at.folder.get(), st)) {
-                ThrowFileError(EACCES, file);
-            }
-            const std::string target = ReadLinkAt(at.folder.get(), part, file);
-            if (target.empty()) {
-                ThrowFileError(ENOENT, file);
-            }
-            if (target.front() == '/') {
-                at.folder = OpenFolder(AT_FDCWD, "/", file);
-            }
-            std::deque<std::string> expanded = PartsOf(target);
-            parts.insert(parts.begin(), expanded.begin(), expanded.end());
-            continue;
-        }
-        if (last) {
-            at.name = part;
-            return at;
-        }
-        at.folder = OpenFolder(at.folder.get(), part.c_str(), file);
+    return std::move(walk.At().folder);
+}
+
+TFolderCheck CheckFolder(const std::filesystem::path& dir) {
+    if (WalkToFolder(dir).valid()) {
+        return TFolderCheck::Found;
     }
-    return at; // not reached: the last part returns
+    const int error = errno;
+    struct stat st {};
+    if (error == ENOTDIR && ::stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        return TFolderCheck::NotAFolder;
+    }
+    return error == ENOENT || error == ENOTDIR ? TFolderCheck::Missing : TFolderCheck::Refused;
+}
+
+TFileAt FollowLinks(int folder, const std::string& name, const std::filesystem::path& file) {
+    TWalk walk(TFd(::openat(folder, ".", kFolderFlags)), {name});
+    if (const int error = walk.Run(false); error != 0) {
+        ThrowFileError(error, file);
+    }
+    return std::move(walk.At());
 }
 
 } // namespace cadrimo

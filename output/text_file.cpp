@@ -4,6 +4,7 @@
 #include "output/file_rights.h"
 #include "output/leftovers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -39,10 +40,10 @@ private:
     bool committed_ = false;
 };
 
-// Writes all of `content` at the start of the file; false with errno set when the system
-// refuses.
-bool WriteAllAtStart(int fd, const std::string& content) {
-    std::size_t done = 0;
+// Writes `content` at the start of the file; false with errno set when the system refuses.
+// `done` counts the bytes written, so that a failure knows what it changed.
+bool WriteAtStart(int fd, const std::string& content, std::size_t& done) {
+    done = 0;
     while (done < content.size()) {
         const ssize_t written =
             ::pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
@@ -55,6 +56,11 @@ bool WriteAllAtStart(int fd, const std::string& content) {
         done += static_cast<std::size_t>(written);
     }
     return true;
+}
+
+bool WriteAllAtStart(int fd, const std::string& content) {
+    std::size_t done = 0;
+    return WriteAtStart(fd, content, done);
 }
 
 // The hidden file beside the old one; none where the folder takes no new files but there is an
@@ -81,23 +87,58 @@ std::optional<TTemporary> CreateTemporary(const TFileAt& target, const TExisting
     ThrowFileError(errno, file);
 }
 
-// The new bytes over the old ones from the start, then cut to their length: the file is never
-// shorter than both. A failure (a full disk, a file-size limit) puts the old bytes back where
-// they could be read.
+// What an in-place write changes of the old file: the bytes at its start the new ones go
+// over, and its length. Only those are kept, however long the file is.
+class TOverwritten {
+public:
+    TOverwritten(const TExistingFile& old, std::size_t newSize, const std::filesystem::path& file)
+        : fd_(old.fd.get()), size_(old.st.st_size) {
+        std::optional<std::string> start =
+            ReadUpTo(fd_, std::min(newSize, static_cast<std::size_t>(size_)));
+        if (!start) {
+            ThrowFileError(errno, file);
+        }
+        start_ = std::move(*start);
+    }
+
+    off_t Size() const { return size_; }
+
+    // Puts back the first `written` bytes and the old length.
+    void Restore(std::size_t written) const {
+        const std::string changed = start_.substr(0, std::min(written, start_.size()));
+        if (WriteAllAtStart(fd_, changed) &&
+            (static_cast<off_t>(written) <= size_ || ::ftruncate(fd_, size_) == 0)) {
+            static_cast<void>(::fsync(fd_));
+        }
+    }
+
+private:
+    int fd_;
+    off_t size_;
+    std::string start_;
+};
+
+// The new bytes over the old ones from the start, synced, then the file cut to their length:
+// the file is never shorter than both. A failure before the cut (a full disk, a file-size
+// limit) puts the old bytes back. A file whose old bytes cannot be read is not written, as
+// they could not be put back.
 void WriteInPlace(TExistingFile& old, const std::string& content,
                   const std::filesystem::path& file) {
+    if (!old.readable) {
+        ThrowFileError(EACCES, file);
+    }
     const int fd = old.fd.get();
-    const std::optional<std::string> before = old.readable ? ReadAll(fd) : std::nullopt;
-    if (!WriteAllAtStart(fd, content) || ::ftruncate(fd, static_cast<off_t>(content.size())) != 0 ||
-        ::fsync(fd) != 0) {
+    const TOverwritten overwritten(old, content.size(), file);
+    std::size_t written = 0;
+    const off_t size = static_cast<off_t>(content.size());
+    if (!WriteAtStart(fd, content, written) || ::fsync(fd) != 0 ||
+        (size < overwritten.Size() && ::ftruncate(fd, size) != 0)) {
         const int error = errno;
-        if (before && WriteAllAtStart(fd, *before) &&
-            ::ftruncate(fd, static_cast<off_t>(before->size())) == 0) {
-            static_cast<void>(::fsync(fd));
-        }
+        overwritten.Restore(written);
         ThrowFileError(error, file);
     }
-    if (old.fd.Close() != 0) {
+    // Cut, the old bytes beyond the new ones are gone: a failure now leaves the new bytes.
+    if ((size < overwritten.Size() && ::fsync(fd) != 0) || old.fd.Close() != 0) {
         ThrowFileError(errno, file);
     }
 }

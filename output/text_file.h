@@ -10,15 +10,17 @@
 
 namespace cadrimo {
 
-// Replaces the include file `file`, which lies where `target` (FollowLinks(file)) says, whole
-// with `content` (its lines as CrLfText gives them): the bytes go to a new hidden file
-// beside the old one, which is synced and renamed over it, so the file holds either its old
-// bytes or the new ones. The replacement keeps who may use the old file (see CarryOverRights);
-// a new file gets 0666 less the umask. Where the replacement could not keep that, or where the
-// folder takes no new files but the file itself is writable, the file is written in place: the
-// new bytes over the old ones, then cut to length; a failure puts the old bytes back.
+// Replaces the include file `file`, which lies where `target` (FollowLinks) says, whole with
+// `content` (its lines as CrLfText gives them): the bytes go to a new hidden file beside the old
+// one, which is synced and renamed over it, so the file holds either its old bytes or the new
+// ones. The replacement allows exactly what the old file did (see CarryOverRights); a new file
+// gets 0666 less the umask. Where the replacement could not, or where the folder takes no new
+// files but the file itself is writable, the file is written in place: the new bytes over the
+// old ones, then cut to length; a failure puts the old bytes back. A file that would have to be
+// written in place but whose old bytes cannot be read is left as it is ("File access denied").
 // Throws TCalcError naming `file`: "File access denied" for a file or folder the user may not
-// write, "Not a regular file" for a FIFO, socket or device, otherwise the system's own text.
+// write or another user's file in a shared folder (see OpenExistingFile), "Not a regular file"
+// for a FIFO, socket or device, otherwise the system's own text.
 void WriteTextFile(const std::filesystem::path& file, const TFileAt& target,
                    const std::string& content);
 

@@ -9,7 +9,7 @@ CADRIMO_PACKAGES=(
     qt6-base-dev qt6-qpa-plugins
     fonts-liberation fonts-dejavu-core fonts-noto-core
     libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-    gputils locales desktop-file-utils librsvg2-bin bash-completion libfast-float-dev
+    gputils gpsim python3 locales desktop-file-utils librsvg2-bin bash-completion libfast-float-dev
     clang-format-14
     qt6-translations-l10n
     xvfb dbus-daemon dbus-bin at-spi2-core python3-pyatspi

@@ -1,8 +1,9 @@
 #include "calc/notices.h"
 #include "output/directory_lock.h"
 #include "support/file_faults.h"
+#include "support/held_folder.h"
+#include "support/other_user.h"
 #include "support/process.h"
-#include "support/run_helpers.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,16 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <pwd.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace cadrimo {
 namespace {
 
-using test_support::LockIfFree;
 using test_support::RunProcess;
 using test_support::TProcessResult;
 using test_support::TTempDir;
@@ -249,12 +252,15 @@ TEST_F(CalcCli, AReadOnlyIncludeFileIsAnError) {
     EXPECT_TRUE(dir.Read("t1234led.inc").starts_with("T1          equ       .161\r\n"));
 }
 
-// Another run holds the folder: the run says that it waits, and --wait bounds the wait.
+// Another run holds the folder: the run says that it waits, and who holds it, and --wait
+// bounds the wait.
 TEST_F(CalcCli, AHeldFolderIsWaitedForAndSaysSo) {
     using namespace std::chrono_literals;
-    TDirectoryLock held;
-    ASSERT_TRUE(LockIfFree(held, dir.path()));
-    const std::string waiting = "cadrimo-calc: waiting for another run into . to finish\n";
+    test_support::THeldFolder held(dir.path(), TLockKind::Exclusive, "lock-holder");
+    ASSERT_TRUE(held.Held());
+    const std::string waiting = "cadrimo-calc: waiting for another run into . to finish (process " +
+                                std::to_string(held.Pid()) + ", lock-holder, of user " +
+                                ::getpwuid(::geteuid())->pw_name + ")\n";
     const std::string busy = "cadrimo-calc: error: .: another run is writing into this folder\n";
 
     const auto start = std::chrono::steady_clock::now();
@@ -294,14 +300,59 @@ TEST_F(CalcCli, AHeldFolderIsWaitedForAndSaysSo) {
     }
 }
 
+// Anyone who may read a folder may lock it for reading. Checks share that lock, so they go on;
+// a writing run waits and names the holder as the system names it, in terminal-safe form.
+TEST_F(CalcCli, AReadersLockLetsChecksThroughAndNamesItsHolderToWriters) {
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    const bool asOther = test_support::WhyNoOtherUsers().empty();
+    const std::optional<test_support::TUser> other =
+        asOther ? std::optional(test_support::Nobody()) : std::nullopt;
+    test_support::THeldFolder reader(dir.path(), TLockKind::Shared, "reader\x9b\xe2\x80\xae",
+                                     other);
+    ASSERT_TRUE(reader.Held());
+    const TProcessResult check = Calc({"--check", "--wait", "0"});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.err, "");
+    const TProcessResult write = Calc({"--wait", "0.6"});
+    EXPECT_EQ(write.exitCode, 2);
+    const std::string user = asOther ? "nobody" : ::getpwuid(::geteuid())->pw_name;
+    EXPECT_EQ(write.err,
+              "cadrimo-calc: waiting for another run into . to finish (process " +
+                  std::to_string(reader.Pid()) + ", reader\\x9b\\u202E, of user " + user +
+                  ")\ncadrimo-calc: error: .: another run is writing into this folder\n");
+    EXPECT_TRUE(dir.Files().empty());
+}
+
 // A control character in a folder's name, or in anything a message quotes, is escaped: every
-// message is one line.
+// message is one line, and reads as it stands (no C1 control or direction override reaches the
+// terminal). In a name a backslash is doubled, so that an escape is not taken for a name.
 TEST_F(CalcCli, AnErrorNamingAFileIsOneLine) {
-    std::filesystem::create_directories(dir.path() / "a\nb" / "iftable.inc");
-    const TProcessResult r = Calc({"-C", "a\nb"});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.err.starts_with("cadrimo-calc: error: a\\nb/iftable.inc: ")) << r.err;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    const struct {
+        std::string folder;
+        std::string shown;
+    } names[] = {
+        {"a\nb", "a\\nb"},
+        {"a\xC2\x9B"
+         "b",
+         "a\\u009Bb"},
+        {"a\x9B"
+         "b",
+         "a\\x9bb"},
+        {"a\xE2\x80\xAE"
+         "b",
+         "a\\u202Eb"},
+        {"a\\x9bb", "a\\\\x9bb"},
+        {"Z\xC3\xA4hler", "Z\xC3\xA4hler"},
+    };
+    for (const auto& name : names) {
+        std::filesystem::create_directories(dir.path() / name.folder / "iftable.inc");
+        const TProcessResult r = Calc({"-C", name.folder});
+        EXPECT_EQ(r.exitCode, 2);
+        // The system's own text follows the locale.
+        EXPECT_TRUE(r.err.starts_with("cadrimo-calc: error: " + name.shown + "/iftable.inc: "))
+            << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
     // So is a usage error that quotes what was given.
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-C", "no\nsuch"}, {"--project", "x\ny"}, {"str\nay"}}) {
@@ -309,6 +360,32 @@ TEST_F(CalcCli, AnErrorNamingAFileIsOneLine) {
         EXPECT_EQ(usage.exitCode, 64) << args.back();
         EXPECT_NE(usage.err.find("\\n"), std::string::npos) << usage.err;
         EXPECT_EQ(usage.err.find('\n'), usage.err.size() - 1) << usage.err;
+    }
+    const TProcessResult project = Calc({"--project", "x\xC2\x9B[2J"});
+    EXPECT_EQ(project.err,
+              "cadrimo-calc: --project: unknown project 'x\\u009B[2J' (see --list and --help)\n");
+}
+
+// A link on the way to --dir that another user may have planted in a shared folder is refused
+// as the run's folder, not taken for a missing one, whether or not the system follows it.
+TEST_F(CalcCli, AFolderPathThroughAPlantedLinkIsRefused) {
+    if (const std::string why = test_support::WhyNoOtherUsers(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    std::filesystem::create_directory(dir.path() / "shared");
+    std::filesystem::permissions(dir.path() / "shared", std::filesystem::perms(01777));
+    std::filesystem::create_directory(dir.path() / "fw");
+    for (const char* target : {"/nonexistent/cadrimo", "../fw"}) {
+        const int planted = test_support::RunAs(test_support::Nobody(), [&] {
+                                return ::symlink(target, (dir.path() / "shared" / "work").c_str());
+                            }).exitCode;
+        ASSERT_EQ(planted, 0);
+        const TProcessResult r = Calc({"-C", "shared/work"});
+        EXPECT_EQ(r.exitCode, 2) << target;
+        EXPECT_EQ(r.err, "cadrimo-calc: error: shared/work: File access denied\n") << target;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "fw"));
+        std::filesystem::remove(dir.path() / "shared" / "work");
     }
 }
 

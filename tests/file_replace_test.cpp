@@ -3,6 +3,7 @@
 #include "calc/calc_error.h"
 #include "calc/run/calculation_run.h"
 #include "output/directory_lock.h"
+#include "output/file_descriptor.h"
 #include "output/leftovers.h"
 #include "output/text_file.h"
 #include "reference/recording_window.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -30,6 +32,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -388,6 +391,48 @@ TEST(FolderLock, HeldOverTheWritesAndOverTheNoticesOnlyWhenTheRunSaysSo) {
         TDirectoryLock after;
         EXPECT_TRUE(LockIfFree(after, dir.path()));
     }
+}
+
+// The include files of the open folder `fd`, sorted.
+std::vector<std::string> IncludeFilesIn(int fd) {
+    return NamesIn("/proc/self/fd/" + std::to_string(fd));
+}
+
+// A run opens its folder once: swapped with another folder while runs go on, every run leaves
+// all its files in the one it opened, whichever name that has by then.
+TEST(FolderLock, ARunsFilesStayInTheFolderItOpenedWhileThatIsSwapped) {
+    const TTempDir base;
+    const fs::path a = base.path() / "a";
+    const fs::path b = base.path() / "b";
+    fs::create_directory(a);
+    fs::create_directory(b);
+    const TFd first(::open(a.c_str(), O_RDONLY | O_DIRECTORY));
+    const TFd second(::open(b.c_str(), O_RDONLY | O_DIRECTORY));
+    ASSERT_TRUE(first.valid() && second.valid());
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        while (!stop) {
+            ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+        }
+    });
+    const std::vector<std::string> set{"iftable.inc", "t1234led.inc", "z4led.inc"};
+    int split = 0;
+    for (int run = 0; run < 100; ++run) {
+        TRecordingWindow window;
+        RunCalculation(TCalcRequest{}, window, a);
+        const std::vector<std::string> inFirst = IncludeFilesIn(first.get());
+        const std::vector<std::string> inSecond = IncludeFilesIn(second.get());
+        if (!(inFirst == set && inSecond.empty()) && !(inFirst.empty() && inSecond == set)) {
+            ++split;
+        }
+        for (const std::string& name : set) {
+            ::unlinkat(first.get(), name.c_str(), 0);
+            ::unlinkat(second.get(), name.c_str(), 0);
+        }
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(split, 0) << "runs whose files are not all in one folder";
 }
 
 } // namespace

@@ -1,12 +1,31 @@
 #!/bin/bash
-# The worked firmware example of docs/example, built as its users build it: make writes the
+# A firmware example of docs/example (led or lcd), built as its users build it: make writes the
 # include files and assembles them, a changed input writes them again and rebuilds the
-# firmware, make check fails on a stale file, and another project is refused.
+# firmware, make check fails on a stale file, and a project whose files it cannot use is refused.
 # Usage: firmware_example.sh EXAMPLE_DIR CADRIMO_CALC
 set -euo pipefail
 
 example=$1
 calc=$2
+# What each example's inputs.mk gives, and what a changed input gives.
+case "$(basename "$example")" in
+led)
+    timing=t1234led.inc delay=z4led.inc
+    first='T1          equ       .41' change='s/^XTAL = .*/XTAL = 4.5/'
+    changed='T1          equ       .51'
+    other=VHF_UHF/256 refusal='This example is for the All LED project'
+    ;;
+lcd)
+    timing=t1234lcd.inc delay=z4lcd.inc
+    first='T4          equ       .203' change='s/^XTAL = .*/XTAL = 12/'
+    changed='T4          equ       .128'
+    other='All LED' refusal='This example is for the All LCD and LCD:N projects'
+    ;;
+*)
+    echo "FAIL: no expectations for the example $example"
+    exit 1
+    ;;
+esac
 for tool in make gpasm; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIPPED: $tool is not installed"
@@ -26,10 +45,10 @@ mtime() { stat -c %Y.%y "$1"; }
 build() { make -s CADRIMO_CALC="$calc" "$@"; }
 
 build >/dev/null || fail "the first make"
-for f in iftable.inc t1234led.inc z4led.inc counter.hex; do
-    [ -s "$f" ] || [ "$f" = z4led.inc ] || fail "$f was not made"
+for f in iftable.inc $timing $delay counter.hex; do
+    [ -s "$f" ] || [ "$f" = $delay ] || fail "$f was not made"
 done
-grep -q $'^T1          equ       .41\r$' t1234led.inc || fail "t1234led.inc: $(cat -A t1234led.inc)"
+grep -qx "$first"$'\r' $timing || fail "$timing: $(cat -A $timing)"
 build check >/dev/null || fail "make check on a fresh build"
 first_hex=$(cat counter.hex)
 hex_time=$(mtime counter.hex)
@@ -39,25 +58,36 @@ hex_time=$(mtime counter.hex)
 
 # A changed input writes the include files again and rebuilds the firmware.
 sleep 0.01
-sed -i 's/^XTAL = .*/XTAL = 4.5/' inputs.mk
+sed -i "$change" inputs.mk
 build >/dev/null || fail "make after the change"
-grep -q $'^T1          equ       .51\r$' t1234led.inc || fail "not regenerated: $(cat t1234led.inc)"
+grep -qx "$changed"$'\r' $timing || fail "not regenerated: $(cat $timing)"
 [ "$(mtime counter.hex)" != "$hex_time" ] || fail "counter.hex was not rebuilt"
 [ "$(cat counter.hex)" != "$first_hex" ] || fail "counter.hex has the old constants"
 build check >/dev/null || fail "make check after the rebuild"
 
 # A stale file fails the check and is named; the check writes nothing.
-printf '          nop\r\n' >z4led.inc
-stale=$(cat z4led.inc)
+printf '          nop\r\n' >$delay
+stale=$(cat $delay)
 if out=$(build check 2>&1); then
-    fail "make check passed with a stale z4led.inc"
+    fail "make check passed with a stale $delay"
 fi
-grep -q '^z4led.inc: differs$' <<<"$out" || fail "make check said: $out"
-[ "$(cat z4led.inc)" = "$stale" ] || fail "make check wrote z4led.inc"
+grep -q "^$delay: differs\$" <<<"$out" || fail "make check said: $out"
+[ "$(cat $delay)" = "$stale" ] || fail "make check wrote $delay"
 
-# The source uses the LED symbols: another project is refused with a clear message.
-if out=$(build PROJECT=VHF_UHF/256 2>&1); then
-    fail "another project was built"
+# The LCD example also takes LCD:N, whose predivider reaches cadrimo-calc: N = 2 doubles the
+# gate, which at 10 MHz needs no Z nops.
+if [ $timing = t1234lcd.inc ]; then
+    sed -i -e 's/^XTAL = .*/XTAL = 10/' -e 's/^PROJECT = .*/PROJECT = LCD:N/' \
+        -e 's/^PREDIVIDER =.*/PREDIVIDER = 2/' inputs.mk
+    build >/dev/null || fail "make for LCD:N"
+    grep -qx 'T2          equ       .19'$'\r' $timing || fail "LCD:N, N = 2: $(cat $timing)"
+    [ ! -s $delay ] || fail "LCD:N, N = 2: $delay: $(cat -A $delay)"
+    build check >/dev/null || fail "make check for LCD:N"
 fi
-grep -q 'This example is for the All LED project' <<<"$out" || fail "refusal said: $out"
+
+# The source uses its projects' symbols: another project is refused with a clear message.
+if out=$(build PROJECT="$other" 2>&1); then
+    fail "$other was built"
+fi
+grep -q "$refusal" <<<"$out" || fail "refusal said: $out"
 echo "the example builds, rebuilds on a changed input and checks its include files"

@@ -202,6 +202,147 @@ TEST_F(SharedFolder, TrustedLinksAreFollowed) {
     }
 }
 
+// nobody's own folder "attacker" in `base`, whose folders fw and a/fw each hold nobody's link
+// iftable.inc to the secret victim: trusted there, as nobody owns the folder, so that only a
+// refused hop on the way in keeps a run out.
+void MakeAttackersFolder(const fs::path& base, const TUser& attacker) {
+    const fs::path folder = base / "attacker";
+    for (const fs::path& dir : {folder, folder / "fw", folder / "a", folder / "a" / "fw"}) {
+        MakeFolder(dir, 0755, attacker.uid, attacker.gid);
+    }
+    for (const fs::path& dir : {folder / "fw", folder / "a" / "fw"}) {
+        PlantLink(attacker, (base / "secret" / "victim").string(), dir / "iftable.inc");
+    }
+}
+
+// A file as it was made: its bytes and its owner.
+struct TUntouched {
+    fs::path file;
+    std::string bytes;
+    uid_t owner;
+};
+
+// What other users put on the way to the run's folder, or in it, is refused: the run fails with
+// "File access denied" naming the folder or the file, and changes nothing anywhere.
+TEST_F(SharedFolder, WhatAnotherUserPutOnTheWayOrInTheFolderIsRefused) {
+    const TUser root{0, 0, {0}};
+    const TUser nobody = Nobody();
+    const std::optional<TUser> third = test_support::SystemUser();
+    if (!third) {
+        GTEST_SKIP() << "no user 'daemon' in the user database";
+    }
+    struct TPlanted {
+        fs::path dir;     // the run's folder
+        fs::path refused; // what its error names
+        std::vector<TUntouched> untouched;
+    };
+    const struct {
+        const char* what;
+        TUser runner;
+        // Plants the entries in `b`, as MakeSecretAndShared and MakeAttackersFolder made it.
+        std::function<TPlanted(const fs::path& b)> plant;
+    } cases[] = {
+        {"a planted link as the folder itself", root,
+         [&](const fs::path& b) {
+             PlantLink(nobody, (b / "secret").string(), b / "shared" / "work");
+             return TPlanted{b / "shared" / "work", b / "shared" / "work", {}};
+         }},
+        {"a planted link one hop before the folder", root,
+         [&](const fs::path& b) {
+             PlantLink(nobody, (b / "attacker").string(), b / "shared" / "work");
+             const fs::path dir = b / "shared" / "work" / "fw";
+             return TPlanted{dir, dir, {}};
+         }},
+        {"a planted link two hops before the folder", root,
+         [&](const fs::path& b) {
+             PlantLink(nobody, (b / "attacker").string(), b / "shared" / "work");
+             const fs::path dir = b / "shared" / "work" / "a" / "fw";
+             return TPlanted{dir, dir, {}};
+         }},
+        {"a planted link in a shared folder another user owns", root,
+         [&](const fs::path& b) {
+             MakeFolder(b / "theirs", 01777, third->uid, third->gid);
+             PlantLink(nobody, (b / "attacker").string(), b / "theirs" / "work");
+             const fs::path dir = b / "theirs" / "work" / "fw";
+             return TPlanted{dir, dir, {}};
+         }},
+        {"another user's include file in the shared folder", root,
+         [&](const fs::path& b) {
+             const fs::path file = b / "shared" / "iftable.inc";
+             MakeFile(file, "planted\n", 0666, nobody.uid, nobody.gid);
+             return TPlanted{b / "shared", file, {{file, "planted\n", nobody.uid}}};
+         }},
+        {"a hard link to a third user's file in the shared folder", nobody,
+         [&](const fs::path& b) {
+             MakeFolder(b / "open", 0755);
+             const fs::path log = b / "open" / "log";
+             MakeFile(log, "third\n", 0666, third->uid, third->gid);
+             // As another user may where fs.protected_hardlinks is 0.
+             fs::create_hard_link(log, b / "shared" / "iftable.inc");
+             return TPlanted{
+                 b / "shared", b / "shared" / "iftable.inc", {{log, "third\n", third->uid}}};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TTempDir b;
+        MakeSecretAndShared(b.path());
+        MakeAttackersFolder(b.path(), nobody);
+        const TPlanted planted = c.plant(b.path());
+        const std::vector<std::string> shared = NamesIn(b.path() / "shared");
+        EXPECT_EQ(RunAs(c.runner,
+                        [&] {
+                            return RunExpecting(planted.dir,
+                                                planted.refused.string() + ": File access denied");
+                        })
+                      .exitCode,
+                  0);
+        ExpectSecretUntouched(b.path() / "secret");
+        EXPECT_EQ(NamesIn(b.path() / "shared"), shared);
+        EXPECT_EQ(NamesIn(b.path() / "attacker" / "fw"), std::vector<std::string>{"iftable.inc"});
+        for (const TUntouched& file : planted.untouched) {
+            EXPECT_EQ(test_support::ReadFileBytes(file.file), file.bytes) << file.file;
+            EXPECT_EQ(StatOf(file.file).st_uid, file.owner) << file.file;
+        }
+    }
+}
+
+// The folder's path is walked as the kernel walks it where nothing on the way is suspect: links
+// of the running user, of a shared folder's owner or in a folder that is not shared are
+// followed, and ".." after a link leads beside the folder the link leads to.
+TEST_F(SharedFolder, TrustedLinksOnTheFoldersPathAreFollowed) {
+    const TUser root{0, 0, {0}};
+    const TUser nobody = Nobody();
+    const fs::path open = base.path() / "open";
+    MakeFolder(open, 0777);
+    MakeFolder(open / "deep", 0777);
+    MakeFolder(open / "deep" / "fw", 0777);
+    MakeFolder(open / "deep" / "x", 0777);
+    PlantLink(root, (open / "deep" / "fw").string(), shared / "mine");
+    PlantLink(nobody, (open / "deep" / "fw").string(), open / "theirs");
+    const struct {
+        const char* what;
+        TUser runner;
+        fs::path dir;
+        fs::path written;
+    } cases[] = {
+        {"the running user's own link in the shared folder", root, shared / "mine",
+         open / "deep" / "fw"},
+        {"another user's link in a folder that is not shared", root, open / "theirs",
+         open / "deep" / "fw"},
+        {"\"..\" after a link", nobody, open / "theirs" / ".." / "x", open / "deep" / "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RunAs(c.runner, [&] { return RunExpecting(c.dir, ""); }).exitCode, 0);
+        EXPECT_TRUE(
+            test_support::ReadFileBytes(c.written / "iftable.inc").starts_with(kIfTableStart));
+        for (const char* name : {"iftable.inc", "t1234led.inc", "z4led.inc"}) {
+            fs::remove(c.written / name);
+        }
+    }
+}
+
 TEST_F(SharedFolder, CleanupRemovesOnlyTheRunsOwnLeftovers) {
     const TUser nobody = Nobody();
     ASSERT_EQ(RunAs(nobody,
@@ -266,6 +407,63 @@ TEST_F(SharedFolder, AReplacementKeepsAclAndAttributesButNoSetuidBit) {
     EXPECT_EQ(test_support::ReadFileBytes(file), kIfTableStart);
 }
 
+// A replacement allows no one what the old file did not: not a user a folder's default ACL
+// names (the new file would inherit it), nor a writer who could write the old file but not read
+// it (the new file would be the writer's own). Where in place is no way out either, the file
+// stays as it is.
+TEST_F(SharedFolder, AReplacementAllowsNoOneMoreThanTheOldFile) {
+    const TUser root{0, 0, {0}};
+    const TUser nobody = Nobody();
+    const std::optional<TUser> owner = test_support::SystemUser();
+    if (!owner) {
+        GTEST_SKIP() << "no user 'daemon' in the user database";
+    }
+    const struct {
+        const char* what;
+        TUser runner;
+        uid_t fileOwner;
+        gid_t fileGroup;
+        mode_t mode;
+        bool defaultAcl;
+        bool replaced;
+    } cases[] = {
+        {"a folder's default ACL that lets another user write", root, 0, 0, 0664, true, true},
+        // The old owner still writes it through the group: only the writer's read widens.
+        {"a writer who may write the old file but not read it", Nobody({owner->gid}), owner->uid,
+         owner->gid, 0620, false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = base.path() / ("acl" + std::to_string(++n));
+        MakeFolder(folder, 0777);
+        const fs::path file = folder / "iftable.inc";
+        MakeFile(file, "old\r\n", c.mode, c.fileOwner, c.fileGroup);
+        // Given after the old file was made, which so has none of it.
+        const std::string acl = AclGivingWriteTo(nobody.uid);
+        if (c.defaultAcl && ::setxattr(folder.c_str(), "system.posix_acl_default", acl.data(),
+                                       acl.size(), 0) != 0) {
+            std::cout << "skipped: no default ACL here: " << std::strerror(errno) << "\n";
+            continue;
+        }
+        const ino_t before = StatOf(file).st_ino;
+        const std::string error = c.replaced ? "" : file.string() + ": File access denied";
+        EXPECT_EQ(RunAs(c.runner, [&] { return RunExpecting(folder, error); }).exitCode, 0);
+        EXPECT_EQ(StatOf(file).st_ino != before, c.replaced);
+        EXPECT_EQ(StatOf(file).st_mode & 07777, c.mode);
+        EXPECT_EQ(AttributeOf(file, "system.posix_acl_access"), "(none)");
+        if (!c.replaced) {
+            EXPECT_EQ(test_support::ReadFileBytes(file), "old\r\n");
+        }
+        // As before, nobody outside the file's group may write it.
+        const int writes = RunAs(nobody, [&] {
+                               const int fd = ::open(file.c_str(), O_WRONLY);
+                               return fd >= 0 ? 0 : errno;
+                           }).exitCode;
+        EXPECT_EQ(writes, EACCES);
+    }
+}
+
 // A folder a group shares, without setgid: one member's run over another member's files.
 TEST_F(SharedFolder, AGroupMembersFilesKeepTheirGroupModeAndUse) {
     const std::optional<TUser> owner = test_support::SystemUser();
@@ -316,18 +514,23 @@ TEST_F(SharedFolder, AGroupMembersFilesKeepTheirGroupModeAndUse) {
 }
 
 // Written in place (the user may change the file but not add one to its folder), a write that
-// fails leaves the old bytes.
+// fails leaves the old bytes; a file whose old bytes cannot be read is not written at all.
 TEST_F(SharedFolder, AFailedWriteInPlaceLeavesTheOldBytes) {
     const TUser nobody = Nobody();
     // Longer than a page, so that a full file system fails it after the first.
     const std::vector<std::string> lines(3, std::string(5000, ';'));
+    const std::string longer(20000, 'o');
     const struct {
         const char* what;
         bool fullDisk;
+        mode_t mode;
+        std::string old;
         std::string error;
     } cases[] = {
-        {"a file-size limit", false, std::strerror(EFBIG)},
-        {"a full file system", true, std::strerror(ENOSPC)},
+        {"a file-size limit", false, 0644, "old\r\n", std::strerror(EFBIG)},
+        {"a full file system", true, 0644, "old\r\n", std::strerror(ENOSPC)},
+        {"a file-size limit within a longer file", false, 0644, longer, std::strerror(EFBIG)},
+        {"a file that may be written but not read", false, 0200, "old\r\n", kFileAccessDenied},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -340,14 +543,14 @@ TEST_F(SharedFolder, AFailedWriteInPlaceLeavesTheOldBytes) {
         }
         MakeFolder(folder, 0755);
         const fs::path file = folder / "iftable.inc";
-        MakeFile(file, "old\r\n", 0644, nobody.uid, nobody.gid);
+        MakeFile(file, c.old, c.mode, nobody.uid, nobody.gid);
         if (c.fullDisk) {
             test_support::FillLeaving(folder / "filler", 0);
         }
         const ino_t before = StatOf(file).st_ino;
         const int code = RunAs(nobody, [&] {
                              TreatFileSizeLimitAsError();
-                             const rlimit limit{20, 20};
+                             const rlimit limit{10000, 10000};
                              if (!c.fullDisk) {
                                  ::setrlimit(RLIMIT_FSIZE, &limit);
                              }
@@ -359,12 +562,89 @@ TEST_F(SharedFolder, AFailedWriteInPlaceLeavesTheOldBytes) {
                              return 2;
                          }).exitCode;
         EXPECT_EQ(code, 0);
-        EXPECT_EQ(test_support::ReadFileBytes(file), "old\r\n");
+        EXPECT_EQ(test_support::ReadFileBytes(file), c.old);
         EXPECT_EQ(StatOf(file).st_ino, before);
         if (c.fullDisk) {
             ::umount2(folder.c_str(), MNT_DETACH);
         }
     }
+}
+
+// A file of `size` bytes that takes no room on the disk: a hole throughout.
+void MakeSparseFile(const fs::path& path, off_t size, const TUser& owner) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+    ASSERT_EQ(::chown(path.c_str(), owner.uid, owner.gid), 0);
+}
+
+// The peak memory of this process so far, in MiB.
+long PeakMib() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// Whether `body` runs, as `user`, with its peak memory growing by less than `limitMib`. Where
+// no sanitizer needs the address space, a runaway read is stopped at a few GiB rather than let
+// fill the machine.
+bool RunsWithin(const TUser& user, long limitMib, const std::function<bool()>& body) {
+    return RunAs(
+               user,
+               [&] {
+#ifndef __SANITIZE_ADDRESS__
+                   const rlimit space{3UL << 30, 3UL << 30};
+                   ::setrlimit(RLIMIT_AS, &space);
+#endif
+                   const long before = PeakMib();
+                   const bool done = body();
+                   const long grown = PeakMib() - before;
+                   std::cout << "peak memory grew by " << grown << " MiB" << std::endl;
+                   return done && grown < limitMib ? 0 : 1;
+               },
+               std::chrono::seconds(60))
+               .exitCode == 0;
+}
+
+// A comparison and an in-place write read no more of the old file than its size and the bytes
+// the new ones go over: an include file of several GiB costs neither memory nor time.
+TEST_F(SharedFolder, AHugeOldFileIsReadNoFurtherThanTheNewBytes) {
+    const TUser root{0, 0, {0}};
+    const TUser nobody = Nobody();
+    constexpr off_t kHuge = off_t{5} << 30;
+    const struct {
+        const char* what;
+        TUser runner;
+        std::function<bool(const fs::path& folder)> run;
+    } cases[] = {
+        {"--check", root,
+         [](const fs::path& folder) {
+             TRecordingWindow window;
+             const TRunOutcome outcome = RunCalculation(
+                 TCalcRequest{}, window, folder, TFolderLocking::WholeRun, TFolderMode::Check);
+             return outcome.files.at(0).state == TFileState::Differs;
+         }},
+        // nobody may change its file but not add one to the folder: written in place.
+        {"an in-place write", nobody,
+         [](const fs::path& folder) {
+             test_support::WriteIfTable(10, TIfUnit::TenHertz, folder);
+             return true;
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = base.path() / ("huge" + std::to_string(++n));
+        MakeFolder(folder, 0755);
+        const fs::path file = folder / "iftable.inc";
+        MakeSparseFile(file, kHuge, nobody);
+        const ino_t before = StatOf(file).st_ino;
+        EXPECT_TRUE(RunsWithin(c.runner, 64, [&] { return c.run(folder); }));
+        EXPECT_EQ(StatOf(file).st_ino, before);
+    }
+    EXPECT_TRUE(test_support::ReadFileBytes(base.path() / "huge2" / "iftable.inc")
+                    .starts_with(kIfTableStart));
 }
 
 } // namespace

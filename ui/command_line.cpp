@@ -1,6 +1,7 @@
 #include "ui/command_line.h"
 
 #include "calc/version.h"
+#include "output/link_rules.h"
 #include "ui/message_presenter.h"
 
 #include <QCommandLineOption>
@@ -10,7 +11,6 @@
 #include <QFile>
 
 #include <cstdio>
-#include <system_error>
 
 namespace cadrimo::ui {
 
@@ -119,12 +119,13 @@ TOutputChoice ChooseOutputDir(const std::vector<std::string>& arguments,
             dir /= part;
         }
     }
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(dir, error);
-    if (given.empty() || !std::filesystem::exists(status)) {
+    // Judged as a run walks to it; a hop the walk may not take is the first run's to report,
+    // naming the folder, rather than called missing here.
+    const TFolderCheck found = given.empty() ? TFolderCheck::Missing : CheckFolder(dir);
+    if (found == TFolderCheck::Missing) {
         return {{}, "the folder '" + positional.front() + "' does not exist"};
     }
-    if (!std::filesystem::is_directory(status)) {
+    if (found == TFolderCheck::NotAFolder) {
         return {{}, "'" + positional.front() + "' is not a folder"};
     }
     return {dir, {}};

@@ -1,6 +1,7 @@
 #include "ui/folder_choice.h"
 
 #include "ui/message_presenter.h"
+#include "ui/shown_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,7 @@ QString TFolderChoice::CalculateToolTip() const {
     if (pending_) {
         return "Asks first which folder the include files go into";
     }
-    return "Writes the include files into " + FolderDisplayText(dir_);
+    return "Writes the include files into " + ShownName(FolderDisplayText(dir_));
 }
 
 } // namespace cadrimo::ui

@@ -1,9 +1,11 @@
 // The window's wait for a folder another run holds: the event loop goes on, a box says so after
-// a moment and offers Cancel, and a Close ends the program at once.
+// a moment, names who holds the folder and offers Cancel, and a Close ends the program at once.
 
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/message_presenter.h"
+#include "ui/shown_name.h"
+#include "ui/utf8_text.h"
 #include "ui/written_files.h"
 
 #include <QDialog>
@@ -12,12 +14,24 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace cadrimo::ui {
 
 namespace {
 
 constexpr int kPollMs = 20;
+
+// "Folder: /srv/fw", and who holds it where the system tells: "Held by process 1234,
+// cadrimo-calc, of user other".
+QString WaitInformative(const std::filesystem::path& folder,
+                        const std::optional<TLockHolder>& holder) {
+    QString text = "Folder: " + FolderText(folder, QDir::currentPath());
+    if (holder) {
+        text += "\nHeld by " + ShownName(FromUtf8(HolderText(*holder)));
+    }
+    return text;
+}
 
 } // namespace
 
@@ -35,7 +49,7 @@ bool Tform1::WaitForFolder(const std::filesystem::path& folder, TFolderLockAttem
     QTimer::singleShot(kQuietWait, &loop, [&] {
         box = presenter_.OpenWaitBox(this,
                                      "Waiting for another run to finish writing into this folder.",
-                                     "Folder: " + FolderText(folder, QDir::currentPath()));
+                                     WaitInformative(folder, lock.Holder()));
         connect(box.get(), &QDialog::rejected, &loop, &QEventLoop::quit);
     });
     waitLoop_ = &loop;

@@ -1,5 +1,7 @@
 #include "ui/written_files.h"
 
+#include "ui/shown_name.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -12,6 +14,10 @@ namespace {
 
 QString Decoded(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+QString ShownFileName(const std::filesystem::path& file) {
+    return ShownName(Decoded(file.filename()));
 }
 
 QString FolderOf(const std::filesystem::path& file, const QString& workingDir) {
@@ -30,7 +36,7 @@ QString WrittenFilesText(const std::vector<std::filesystem::path>& files,
         if (it == folders.end()) {
             it = folders.insert(folders.end(), {folder, {}});
         }
-        it->second << Decoded(file.filename());
+        it->second << ShownFileName(file);
     }
     QStringList lines;
     for (const auto& [folder, names] : folders) {
@@ -42,9 +48,10 @@ QString WrittenFilesText(const std::vector<std::filesystem::path>& files,
 // Not cleaned: "lnk/.." is where the system went, which need not be where the text says.
 QString FolderText(const std::filesystem::path& folder, const QString& workingDir) {
     if (folder.is_absolute()) {
-        return Decoded(folder);
+        return ShownName(Decoded(folder));
     }
-    return folder.empty() || folder == "." ? workingDir : workingDir + "/" + Decoded(folder);
+    return ShownName(folder.empty() || folder == "." ? workingDir
+                                                     : workingDir + "/" + Decoded(folder));
 }
 
 QString NotWrittenFolderText(const std::filesystem::path& folder, const QString& workingDir) {
@@ -52,7 +59,7 @@ QString NotWrittenFolderText(const std::filesystem::path& folder, const QString&
 }
 
 QString NotWrittenText(const std::filesystem::path& file, const QString& workingDir) {
-    return "Not written to " + FolderOf(file, workingDir) + ": " + Decoded(file.filename());
+    return "Not written to " + FolderOf(file, workingDir) + ": " + ShownFileName(file);
 }
 
 } // namespace cadrimo::ui

@@ -17,7 +17,7 @@ QString WrittenFilesText(const std::vector<std::filesystem::path>& files,
 QString NotWrittenText(const std::filesystem::path& file, const QString& workingDir);
 
 // A run's folder as the boxes show it: made absolute against `workingDir` as the system
-// resolves it, without lexical cleaning.
+// resolves it, without lexical cleaning. Names here are shown as ShownName shows them.
 QString FolderText(const std::filesystem::path& folder, const QString& workingDir);
 
 // The same for a folder a run could not write into at all: "Not written to /srv/counter".

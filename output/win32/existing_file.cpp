@@ -4,6 +4,7 @@
 #include "output/win32/opened_file.h"
 #include "output/win32/win32_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <windows.h>
 
@@ -75,35 +76,56 @@ TOpenedFile OpenIncludeFile(const std::filesystem::path& path, const TFileAt& ta
     return opened;
 }
 
-std::optional<std::string> ReadAllOf(TNativeHandle handle) {
+std::optional<std::string> ReadUpTo(TNativeHandle handle, std::size_t count) {
     if (::SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_BEGIN) == 0) {
         return std::nullopt;
     }
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
+    std::string bytes(count, '\0');
+    std::size_t done = 0;
+    while (done < count) {
+        constexpr std::size_t kLargestRead = 1 << 30;
         DWORD read = 0;
-        if (::ReadFile(handle, buffer, sizeof buffer, &read, nullptr) == 0) {
+        if (::ReadFile(handle, bytes.data() + done,
+                       static_cast<DWORD>(std::min(count - done, kLargestRead)), &read,
+                       nullptr) == 0) {
             return std::nullopt;
         }
         if (read == 0) {
-            return bytes;
+            break;
         }
-        bytes.append(buffer, read);
+        done += read;
     }
+    bytes.resize(done);
+    return bytes;
 }
 
-std::optional<std::string> ReadExistingFile(const std::filesystem::path& path,
-                                            const TFileAt& target) {
-    const TOpenedFile existing = OpenIncludeFile(path, target, TFileAccess::Read);
-    if (!existing.Exists()) {
+std::optional<std::uint64_t> SizeOf(TNativeHandle handle) {
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(handle, &size) == 0) {
         return std::nullopt;
     }
-    std::optional<std::string> bytes = ReadAllOf(existing.handle.get());
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+TComparison CompareExistingFile(const std::filesystem::path& path, const TFileAt& target,
+                                const std::string& content) {
+    const TOpenedFile existing = OpenIncludeFile(path, target, TFileAccess::Read);
+    if (!existing.Exists()) {
+        return TComparison::Missing;
+    }
+    const std::optional<std::uint64_t> size = SizeOf(existing.handle.get());
+    if (!size) {
+        ThrowWin32Error(::GetLastError(), path);
+    }
+    if (*size != content.size()) {
+        return TComparison::Differs;
+    }
+    // One byte more than it should have tells a file that grew since it was looked at.
+    const std::optional<std::string> bytes = ReadUpTo(existing.handle.get(), content.size() + 1);
     if (!bytes) {
         ThrowWin32Error(::GetLastError(), path);
     }
-    return bytes;
+    return *bytes == content ? TComparison::Same : TComparison::Differs;
 }
 
 } // namespace cadrimo

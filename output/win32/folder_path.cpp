@@ -37,6 +37,14 @@ TNativeHandle OpenFileHandle(const std::wstring& path, unsigned long access, uns
     return file == INVALID_HANDLE_VALUE ? kNoHandle : file;
 }
 
+TNativeHandle DuplicateOf(TNativeHandle handle) {
+    HANDLE duplicate = nullptr;
+    const HANDLE self = ::GetCurrentProcess();
+    return ::DuplicateHandle(self, handle, self, &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS) != 0
+               ? duplicate
+               : kNoHandle;
+}
+
 TNativeHandle OpenFolderHandle(const std::wstring& path) {
     // Shared for reading and writing, not for deleting: the folder stays where it is.
     return OpenFileHandle(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,

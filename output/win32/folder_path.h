@@ -17,6 +17,10 @@ std::string Utf8Of(std::wstring_view wide);
 // for GetLastError, where it cannot be opened.
 TNativeHandle OpenFolderHandle(const std::wstring& path);
 
+// A handle of its own of the open file or folder `handle`, with the same access; kNoHandle, with
+// the error for GetLastError, where there is none.
+TNativeHandle DuplicateOf(TNativeHandle handle);
+
 // CreateFileW's handle of `path`; kNoHandle, with the error for GetLastError, where there is none.
 TNativeHandle OpenFileHandle(const std::wstring& path, unsigned long access, unsigned long share,
                              unsigned long disposition, unsigned long flags);

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "output/existing_file.h"
+#include "output/file_comparison.h"
 #include "output/link_rules.h"
 #include "output/native_handle.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,8 +29,12 @@ struct TOpenedFile {
 TOpenedFile OpenIncludeFile(const std::filesystem::path& path, const TFileAt& target,
                             TFileAccess access);
 
-// The bytes of the open file `handle` from its start; nothing, with the error for GetLastError,
-// where reading fails.
-std::optional<std::string> ReadAllOf(TNativeHandle handle);
+// Up to `count` bytes of the open file `handle` from its start, fewer where it ends before; none,
+// with the error for GetLastError, where reading fails.
+std::optional<std::string> ReadUpTo(TNativeHandle handle, std::size_t count);
+
+// The length of the open file `handle`; none, with the error for GetLastError, where it cannot
+// be had.
+std::optional<std::uint64_t> SizeOf(TNativeHandle handle);
 
 } // namespace cadrimo

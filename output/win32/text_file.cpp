@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <windows.h>
@@ -52,11 +53,13 @@ private:
     bool committed_ = false;
 };
 
-bool WriteAllAtStart(TNativeHandle file, const std::string& content) {
+// Writes `content` at the start of the file; false, with the error for GetLastError, when the
+// system refuses. `done` counts the bytes written, so that a failure knows what it changed.
+bool WriteAtStart(TNativeHandle file, const std::string& content, std::size_t& done) {
+    done = 0;
     if (::SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) == 0) {
         return false;
     }
-    std::size_t done = 0;
     while (done < content.size()) {
         constexpr std::size_t kLargestWrite = 1 << 30;
         const DWORD size = static_cast<DWORD>(std::min(content.size() - done, kLargestWrite));
@@ -67,6 +70,11 @@ bool WriteAllAtStart(TNativeHandle file, const std::string& content) {
         done += written;
     }
     return true;
+}
+
+bool WriteAllAtStart(TNativeHandle file, const std::string& content) {
+    std::size_t done = 0;
+    return WriteAtStart(file, content, done);
 }
 
 bool CutTo(TNativeHandle file, std::size_t size) {
@@ -103,20 +111,62 @@ std::unique_ptr<TTemporary> CreateTemporary(const TFileAt& target, const TFileId
     ThrowWin32Error(error, file);
 }
 
-// The new bytes over the old ones from the start, then cut to their length: the file is never
-// shorter than both. A failure (a full disk) puts the old bytes back where they could be read.
-void WriteInPlace(TOpenedFile& old, const std::string& content, const std::filesystem::path& file) {
-    const TNativeHandle handle = old.handle.get();
-    const std::optional<std::string> before = old.readable ? ReadAllOf(handle) : std::nullopt;
-    if (!WriteAllAtStart(handle, content) || !CutTo(handle, content.size()) ||
-        ::FlushFileBuffers(handle) == 0) {
-        const DWORD error = ::GetLastError();
-        if (before && WriteAllAtStart(handle, *before) && CutTo(handle, before->size())) {
-            ::FlushFileBuffers(handle);
+// What an in-place write changes of the old file: the bytes at its start the new ones go
+// over, and its length. Only those are kept, however long the file is.
+class TOverwritten {
+public:
+    TOverwritten(TNativeHandle handle, std::size_t newSize, const std::filesystem::path& file)
+        : handle_(handle) {
+        const std::optional<std::uint64_t> size = SizeOf(handle);
+        if (!size) {
+            ThrowWin32Error(::GetLastError(), file);
         }
+        size_ = *size;
+        std::optional<std::string> start =
+            ReadUpTo(handle, static_cast<std::size_t>(std::min<std::uint64_t>(newSize, size_)));
+        if (!start) {
+            ThrowWin32Error(::GetLastError(), file);
+        }
+        start_ = std::move(*start);
+    }
+
+    std::uint64_t Size() const { return size_; }
+
+    // Puts back the first `written` bytes and the old length.
+    void Restore(std::size_t written) const {
+        const std::string changed = start_.substr(0, std::min(written, start_.size()));
+        if (WriteAllAtStart(handle_, changed) &&
+            (written <= size_ || CutTo(handle_, static_cast<std::size_t>(size_)))) {
+            ::FlushFileBuffers(handle_);
+        }
+    }
+
+private:
+    TNativeHandle handle_;
+    std::uint64_t size_ = 0;
+    std::string start_;
+};
+
+// The new bytes over the old ones from the start, flushed, then the file cut to their length:
+// the file is never shorter than both. A failure before the cut (a full disk) puts the old
+// bytes back. A file whose old bytes cannot be read is not written, as they could not be put
+// back.
+void WriteInPlace(TOpenedFile& old, const std::string& content, const std::filesystem::path& file) {
+    if (!old.readable) {
+        ThrowFileError(EACCES, file);
+    }
+    const TNativeHandle handle = old.handle.get();
+    const TOverwritten overwritten(handle, content.size(), file);
+    const bool cut = content.size() < overwritten.Size();
+    std::size_t written = 0;
+    if (!WriteAtStart(handle, content, written) || ::FlushFileBuffers(handle) == 0 ||
+        (cut && !CutTo(handle, content.size()))) {
+        const DWORD error = ::GetLastError();
+        overwritten.Restore(written);
         ThrowWin32Error(error, file);
     }
-    if (old.handle.Close() != 0) {
+    // Cut, the old bytes beyond the new ones are gone: a failure now leaves the new bytes.
+    if ((cut && ::FlushFileBuffers(handle) == 0) || old.handle.Close() != 0) {
         ThrowWin32Error(::GetLastError(), file);
     }
 }

@@ -4,10 +4,17 @@
 #include "output/include_folder.h"
 #include "output/text_file.h"
 
+#include <cerrno>
+
 namespace cadrimo::test_support {
 
 void WriteTextFile(const std::filesystem::path& file, const std::vector<std::string>& lines) {
-    cadrimo::WriteTextFile(file, FollowLinks(file), CrLfText(lines));
+    const TFd folder = WalkToFolder(DirectoryOf(file));
+    if (!folder.valid()) {
+        ThrowFileError(errno, file);
+    }
+    const TFileAt target = FollowLinks(folder.get(), file.filename().string(), file);
+    cadrimo::WriteTextFile(file, target, CrLfText(lines));
 }
 
 void WriteIfTable(double ifMHz, TIfUnit unit, const std::filesystem::path& dir) {

@@ -3,8 +3,7 @@
 // run go on.
 
 #include "calc/notices.h"
-#include "output/directory_lock.h"
-#include "support/run_helpers.h"
+#include "support/held_folder.h"
 #include "ui/message_box.h"
 #include "window_fixture.h"
 
@@ -20,8 +19,10 @@
 
 #include <functional>
 #include <memory>
+#include <pwd.h>
+#include <unistd.h>
 
-using cadrimo::TDirectoryLock;
+using cadrimo::test_support::THeldFolder;
 using cadrimo::ui::TMessageBox;
 
 namespace {
@@ -55,7 +56,7 @@ class TFolderWaitTest : public TWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TDirectoryLock> held_;
+    std::unique_ptr<THeldFolder> held_;
 
     bool NothingWritten() const {
         return QDir(workDir_->path())
@@ -80,8 +81,9 @@ private slots:
     // Another run holds the working directory, where the window writes.
     void init() {
         EnterFreshWorkDir();
-        held_ = std::make_unique<TDirectoryLock>();
-        QVERIFY(cadrimo::test_support::LockIfFree(*held_, workDir_->path().toStdString()));
+        held_ = std::make_unique<THeldFolder>(workDir_->path().toStdString(),
+                                              cadrimo::TLockKind::Exclusive, "other-run");
+        QVERIFY(held_->Held());
         TWindowFixture::init();
     }
 
@@ -101,7 +103,9 @@ private slots:
         });
         QVERIFY(ApplicationEndsAfter([&] { ClickCalculate(); }));
         QCOMPARE(boxText_, QString("Waiting for another run to finish writing into this folder."));
-        QCOMPARE(boxInformative_, "Folder: " + QDir::currentPath());
+        QCOMPARE(boxInformative_, "Folder: " + QDir::currentPath() + "\nHeld by process " +
+                                      QString::number(held_->Pid()) + ", other-run, of user " +
+                                      ::getpwuid(::geteuid())->pw_name);
         QVERIFY(busyCursorWhileWaiting_);
         QVERIFY(windowUsableWhileWaiting_);
         QVERIFY(!window_->isVisible());

@@ -2,7 +2,8 @@
 # test_folders.sh make|remove FOLDER: what the Win32 writer's tests need made on the Linux side,
 # as the user the tests run as (nobody, when root runs them):
 #   FOLDER/small   a file system of 256 KiB, for a full disk (root only: elsewhere not made)
-#   FOLDER/closed  a folder that takes no new file, holding a writable iftable.inc
+#   FOLDER/closed  a folder that takes no new file, holding a writable iftable.inc and a
+#                  write-only z4led.inc
 set -euo pipefail
 folder="$2"
 owner=()
@@ -15,6 +16,8 @@ make)
     fi
     chmod u+w "$folder/closed"
     printf 'old bytes, longer than the new ones\r\n' >"$folder/closed/iftable.inc"
+    printf 'old bytes nobody may read\r\n' >"$folder/closed/z4led.inc"
+    chmod 222 "$folder/closed/z4led.inc"
     [ "${#owner[@]}" -eq 0 ] || chown -R "${owner[0]}" "$folder/closed"
     chmod 555 "$folder/closed" ;;
 remove)

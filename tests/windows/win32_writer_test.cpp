@@ -1,6 +1,7 @@
 // The Win32 writer under wine: a file replaced whole or written in place, refused files left as
 // they were, a full disk, the folder's lock between two runs, and a killed run's leftovers.
 #include "output/directory_lock.h"
+#include "output/file_error.h"
 #include "output/include_folder.h"
 #include "output/link_rules.h"
 #include "output/temporary_names.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,9 +75,18 @@ private:
     fs::path path_;
 };
 
+// Where a run would write `file`: its name in the folder opened once.
+TFileAt TargetOf(const fs::path& file) {
+    const THandle folder = WalkToFolder(DirectoryOf(file));
+    if (!folder.valid()) {
+        ThrowFileError(errno, file);
+    }
+    return FollowLinks(folder.get(), file.filename().string(), file);
+}
+
 void WriteInto(const TFolder& folder, const std::string& name, const std::string& bytes) {
     const fs::path file = folder.Path() / name;
-    WriteTextFile(file, FollowLinks(file), bytes);
+    WriteTextFile(file, TargetOf(file), bytes);
 }
 
 TEST(Win32Writer, ReplacesOrCreatesTheFileWholeAndLeavesNothingElse) {
@@ -155,17 +167,22 @@ std::optional<fs::path> TestFolder(const char* name) {
 TEST(Win32Writer, WritesInPlaceWhereTheFolderTakesNoNewFile) {
     CADRIMO_REQUIRE_TEST_FOLDER(closed, "closed");
     const fs::path file = *closed / "iftable.inc";
-    WriteTextFile(file, FollowLinks(file), "new\r\n");
+    WriteTextFile(file, TargetOf(file), "new\r\n");
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     EXPECT_EQ(bytes.str(), "new\r\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(*closed), fs::directory_iterator()), 1);
+    // A write-only file there cannot be written in place: its old bytes could not be put back.
+    const fs::path writeOnly = *closed / "z4led.inc";
+    const std::uintmax_t size = fs::file_size(writeOnly);
+    EXPECT_EQ(ErrorTextOf([&] { WriteTextFile(writeOnly, TargetOf(writeOnly), "new\r\n"); }),
+              "File access denied");
+    EXPECT_EQ(fs::file_size(writeOnly), size);
     // A new file cannot be made there at all.
-    const fs::path missing = *closed / "z4led.inc";
-    EXPECT_EQ(
-        ErrorTextOf([&] { WriteTextFile(missing, FollowLinks(missing), "          nop\r\n"); }),
-        "File access denied");
+    const fs::path missing = *closed / "z4lcd.inc";
+    EXPECT_EQ(ErrorTextOf([&] { WriteTextFile(missing, TargetOf(missing), "          nop\r\n"); }),
+              "File access denied");
+    EXPECT_EQ(std::distance(fs::directory_iterator(*closed), fs::directory_iterator()), 2);
 }
 
 TEST(Win32Writer, AFullDiskLeavesTheOldFileAndNoTemporary) {
@@ -185,27 +202,43 @@ TEST(Win32Writer, AFullDiskLeavesTheOldFileAndNoTemporary) {
     }
 }
 
-TEST(Win32Writer, ALockedFolderIsBusyForAnotherRunUntilReleased) {
-    const TFolder folder;
-    const TFolder other;
-    TDirectoryLock first;
-    ASSERT_TRUE(first.Open(folder.Path()));
-    ASSERT_EQ(first.TryLock(), TDirectoryLock::TTry::Taken);
-    // A named mutex belongs to a thread: another run is another thread (or process).
-    std::vector<TDirectoryLock::TTry> seen;
-    const auto tryFrom = [&](const fs::path& path) {
-        std::thread([&] {
-            TDirectoryLock second;
-            seen.push_back(second.Open(path) ? second.TryLock()
-                                             : TDirectoryLock::TTry::Unavailable);
-        }).join();
+TEST(Win32Writer, AWriterHoldsAFolderAloneAndComparisonsShareIt) {
+    using enum TLockKind;
+    using TTry = TDirectoryLock::TTry;
+    struct TCase {
+        TLockKind first;
+        TLockKind second;
+        TTry seen;
     };
-    tryFrom(folder.Path());
-    tryFrom(other.Path());
-    first.Release();
-    tryFrom(folder.Path());
-    EXPECT_EQ(seen, (std::vector{TDirectoryLock::TTry::Busy, TDirectoryLock::TTry::Taken,
-                                 TDirectoryLock::TTry::Taken}));
+    const TCase cases[] = {
+        {Exclusive, Exclusive, TTry::Busy},
+        {Exclusive, Shared, TTry::Busy},
+        {Shared, Exclusive, TTry::Busy},
+        {Shared, Shared, TTry::Taken},
+    };
+    for (const TCase& c : cases) {
+        const TFolder folder;
+        const TFolder other;
+        TDirectoryLock first;
+        ASSERT_TRUE(first.OpenAt(WalkToFolder(folder.Path()).get(), c.first));
+        ASSERT_EQ(first.TryLock(), TTry::Taken);
+        // A named mutex belongs to a thread: another run is another thread (or process).
+        std::vector<TTry> seen;
+        const auto tryFrom = [&](const fs::path& path) {
+            std::thread([&] {
+                TDirectoryLock second;
+                seen.push_back(second.OpenAt(WalkToFolder(path).get(), c.second)
+                                   ? second.TryLock()
+                                   : TTry::Unavailable);
+            }).join();
+        };
+        tryFrom(folder.Path());
+        tryFrom(other.Path());
+        first.Release();
+        tryFrom(folder.Path());
+        EXPECT_EQ(seen, (std::vector{c.seen, TTry::Taken, TTry::Taken}))
+            << static_cast<int>(c.first) << " then " << static_cast<int>(c.second);
+    }
 }
 
 TEST(Win32Writer, ARunClearsItsOwnLeftoversOnly) {
