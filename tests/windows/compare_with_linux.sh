@@ -36,6 +36,8 @@ prepare() {
         printf 'old\r\n' >"$dir/out/t1234led.inc"
         chmod 444 "$dir/out/t1234led.inc" ;;
     folder) mkdir "$dir/out/z4led.inc" ;;
+    steering) # a folder's name with a right-to-left override, and a folder in a file's place
+        mkdir -p "$dir/$(printf '\u202e')out/z4led.inc" ;;
     esac
     [ "$(id -u)" -ne 0 ] || chown -R nobody:nogroup "$dir"
 }
@@ -69,6 +71,8 @@ cases=(
     "a folder in a file's place|folder|C.UTF-8|-C out"
     "a folder in a file's place, JSON|folder|C.UTF-8|-C out --json"
     "no such folder|none|C.UTF-8|-C missing"
+    "a file named as the folder|stale|C.UTF-8|-C out/iftable.inc"
+    "a name that steers the terminal|steering|C.UTF-8|-C \u202eout"
     "a decimal comma|none|de_DE.UTF-8|-C out --xtal 4,5"
     "a decimal comma in JSON|none|de_DE.UTF-8|-C out --json --if 10,7"
     "a decimal point where a comma is the user's|none|de_DE.UTF-8|-C out --if 10.7"
@@ -85,7 +89,7 @@ passed=0
 number=0
 for entry in "${cases[@]}"; do
     IFS='|' read -r name setup locale arguments <<<"$entry"
-    read -r -a args <<<"$arguments"
+    read -r -a args <<<"$(printf '%b' "$arguments")"
     number=$((number + 1))
     for side in linux windows; do
         dir="$work/$side/case$number"
