@@ -158,22 +158,26 @@ std::string RequestFields() {
     return fields + ']';
 }
 
-std::string ProjectLabels() {
-    std::string labels = "[";
+// A text of each project, in the selector's order.
+std::string ProjectTexts(std::string_view TProjectInfo::*text) {
+    std::string texts = "[";
     for (const TProjectInfo& row : ProjectTable()) {
-        labels += labels.size() > 1 ? "," : "";
-        AppendQuoted(labels, row.label);
+        texts += texts.size() > 1 ? "," : "";
+        AppendQuoted(texts, row.*text);
     }
-    return labels + ']';
+    return texts + ']';
 }
 
-// { window, controls, requestFields, projectLabels }
+// { window, controls, requestFields, projectLabels, projectPredividers, noProjectPredivider }:
+// the predivider texts are those the selector sets for each entry and for none.
 std::string Tables() {
     return TJsonObject()
         .Value("window", Window())
         .Value("controls", Controls())
         .Value("requestFields", RequestFields())
-        .Value("projectLabels", ProjectLabels())
+        .Value("projectLabels", ProjectTexts(&TProjectInfo::label))
+        .Value("projectPredividers", ProjectTexts(&TProjectInfo::predividerText))
+        .Text("noProjectPredivider", PredividerTextFor(-1))
         .Json();
 }
 
