@@ -1,7 +1,7 @@
-// What the page builds itself from: the window's control table and the project table, so that
-// the page and the window cannot disagree. The tables go to the page as one JSON text, which the
-// page parses at once: far fewer crossings between the module and the page than an object built
-// property by property.
+// What the page is made from: the window's control table and the project table, so that the page
+// and the window cannot disagree. The page's build reads them from the module as one JSON text
+// and puts the window and what its scripts need of the tables into the HTML: the page takes
+// nothing of them from the module at start.
 #include "calc/project_table.h"
 #include "calc/run/request_fields.h"
 #include "ui/table/control_table.h"
@@ -185,13 +185,8 @@ std::string Tables() {
 
 } // namespace cadrimo::web
 
-// The module's exports for the page: the tables as one JSON text, built once, and the predivider
-// text of a project entry (or of none, -1).
+// The tables as one JSON text, built once; the page's build reads them (tools/window_markup.mjs).
 extern "C" EMSCRIPTEN_KEEPALIVE const cadrimo::web::TPageText* cadrimo_tables() {
     static const std::string tables = cadrimo::web::Tables();
     return cadrimo::web::PageText(tables);
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE const cadrimo::web::TPageText* cadrimo_predivider_text(int index) {
-    return cadrimo::web::PageText(cadrimo::PredividerTextFor(index));
 }
