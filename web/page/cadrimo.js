@@ -31,13 +31,14 @@
     }
 
     // The start failed: the window area says what and what else does the job; the window stays for
-    // reading.
+    // reading, its Calculate does nothing and says why.
     function fail(what) {
         if (ready || document.body.dataset.state === 'failed') {
             return;
         }
         setState('failed');
         document.body.classList.remove('busy'); // a Calculate that waited for the module
+        refuseCalculate(what);
         started(false);
         $('output').hidden = true;
         const status = $('status');
@@ -51,6 +52,14 @@
                     + 'lacks (hardened browsers turn it off with their JavaScript compiler). '
                     + 'cadrimo-calc, the command-line edition, or another browser does the same job.',
             }));
+    }
+
+    function refuseCalculate(what) {
+        const button = $('btnCalculate');
+        const why = `Does nothing in this browser: Cadrimo could not start in it (${what}).`;
+        button.setAttribute('aria-disabled', 'true');
+        $(button.getAttribute('aria-describedby')).textContent = why;
+        button.title = why;
     }
 
     function showLoading() {

@@ -1,6 +1,6 @@
 // The page's start: a browser without WebAssembly, or a module that fails to compile, gets a
-// failure that says what failed and what else does the job; a slow start shows it is loading,
-// and the window works meanwhile, a Calculate pressed then included.
+// failure that says what failed and what else does the job, the window kept for reading; a slow
+// start shows it is loading, and the window works meanwhile, a Calculate pressed then included.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -57,13 +57,35 @@ describe('the start of the page', { timeout: 120000 }, () => {
         await browser.close();
     });
 
-    test('without WebAssembly says so in the window area', async () => {
-        const page = await jitless.newPage();
-        await page.goto(pageUrl);
-        const shown = await failureShown(page);
-        assertSpeaks(shown, /it runs no WebAssembly/);
-        await page.screenshot({ path: join(artifacts, 'cadrimo-page-failed.png') });
-    });
+    test('without WebAssembly says so in the window area, the window kept for reading',
+        async () => {
+            const page = await jitless.newPage();
+            await page.goto(pageUrl);
+            const shown = await failureShown(page);
+            assertSpeaks(shown, /it runs no WebAssembly/);
+            await page.screenshot({ path: join(artifacts, 'cadrimo-page-failed.png') });
+            assert.equal(await page.isVisible('#edtXtal'), true);
+            assert.equal(await page.inputValue('#cmbSelect'), projectLabels()[0]);
+            // Calculate keeps its tab stop, says why it does nothing, and does nothing.
+            assert.deepEqual(await page.evaluate(() => {
+                const button = document.getElementById('btnCalculate');
+                return {
+                    disabled: button.getAttribute('aria-disabled'), tabIndex: button.tabIndex,
+                    why: document.getElementById(button.getAttribute('aria-describedby'))
+                        .textContent,
+                };
+            }), {
+                disabled: 'true', tabIndex: 2,
+                why: 'Does nothing in this browser: Cadrimo could not start in it '
+                    + '(it runs no WebAssembly).',
+            });
+            // A click as a user's, though the button is marked disabled.
+            await page.click('#btnCalculate', { force: true });
+            await pressAccessKey(page, 'c');
+            assert.deepEqual(await page.evaluate(() => [document.body.dataset.state,
+                document.querySelector('dialog[open]'), document.body.className]),
+            ['failed', null, '']);
+        });
 
     test('a module that does not compile says what failed, also to a Calculate that waited',
         async () => {
