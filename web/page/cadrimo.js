@@ -83,7 +83,7 @@
     }
 
     // The window of the HTML, as the page's build made it: fields, selector, links and buttons
-    // work from here on.
+    // work from here on; the first focus scrolls nothing, so every width opens at the caption.
     function attachWindow() {
         attachComboBox({
             input: $('cmbSelect'), button: $('cmbSelectButton'), list: $('cmbSelectList'),
@@ -98,7 +98,7 @@
             $('chooseFolder').addEventListener('click', chooseFolder);
         }
         fillFromLink();
-        $(tables.firstFocus).focus();
+        $(tables.firstFocus).focus({ preventScroll: true });
     }
 
     // The entry whose label the selector's text is, or -1.
