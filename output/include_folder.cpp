@@ -88,7 +88,7 @@ void TIncludeFolder::ClearLeftoversAtTarget(std::string_view name, const TFileAt
 
 void TIncludeFolder::Write(std::string_view name, const std::vector<std::string>& lines) {
     const std::filesystem::path file = PathOf(name);
-    TFileReport report{std::string(name), file, CrLfText(lines), TFileState::WouldWrite};
+    TFileReport report{std::string(name), file, CrLfText(lines), TFileState::WouldWrite, {}};
     if (mode_ == TFolderMode::DryRun) {
         Report(report);
         return;
@@ -102,6 +102,9 @@ void TIncludeFolder::Write(std::string_view name, const std::vector<std::string>
         report.state = !present                   ? TFileState::Missing
                        : *present == report.bytes ? TFileState::Same
                                                   : TFileState::Differs;
+        if (report.state == TFileState::Differs) {
+            report.folderBytes = *present;
+        }
         Report(report);
         return;
     }

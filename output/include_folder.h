@@ -39,6 +39,7 @@ struct TFileReport {
     std::filesystem::path path; // the folder joined with the name, as errors name it
     std::string bytes;          // the file's contents, lines ended by CR LF
     TFileState state = TFileState::Written;
+    std::string folderBytes; // Differs: the bytes the folder's file has instead
 };
 
 // The folder one run writes its include files into. The first file takes the folder's lock

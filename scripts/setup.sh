@@ -8,11 +8,11 @@ CADRIMO_PACKAGES=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-qpa-plugins
     fonts-liberation fonts-dejavu-core fonts-noto-core
-    libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libcli11-dev nlohmann-json3-dev libdtl-dev libgtest-dev libgmock-dev libbenchmark-dev
     gputils locales desktop-file-utils librsvg2-bin bash-completion libfast-float-dev
     clang-format-14
     qt6-translations-l10n
-    xvfb dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+    xvfb dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-jsonschema
 )
 # Packages for building the Debian package (dpkg-shlibdeps) and for its test.
 CADRIMO_PACKAGE_PACKAGES=(dpkg-dev)

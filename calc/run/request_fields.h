@@ -1,8 +1,11 @@
 #pragma once
 
+#include "calc/calc_error.h"
 #include "calc/run/calc_request.h"
 
 #include <array>
+#include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -34,5 +37,21 @@ inline constexpr std::array<TRequestField, 7> kRequestFields{{
     {&TCalcRequest::observedUText, "edtObservedU", "observed-uhf", "observedUhf",
      "UHF band: observed reading", false},
 }};
+
+// The index in kRequestFields of the field that holds `text`.
+constexpr std::size_t FieldIndex(std::string TCalcRequest::*text) {
+    for (std::size_t i = 0; i < kRequestFields.size(); ++i) {
+        if (kRequestFields[i].text == text) {
+            return i;
+        }
+    }
+    throw std::logic_error("a text of the request that is no field");
+}
+
+// The field an error comes from; null where it comes from none or from several at once.
+inline const TRequestField* InputOf(const TCalcError& error) {
+    const auto input = error.Input();
+    return input && *input < kRequestFields.size() ? &kRequestFields[*input] : nullptr;
+}
 
 } // namespace cadrimo
