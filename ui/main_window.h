@@ -64,6 +64,8 @@ public:
 
     // Started with no folder (--ask-folder): the first Calculate asks where the files go.
     void AskForFolderFirst();
+    // Started with a file, whose folder the files go into: the Calculate button says so.
+    void TakeFolderOfFile(const QString& file);
     // Ctrl+O: the folder dialog; every later run writes into the folder chosen.
     void ChooseFolder();
     // F1: what the program is, its version and licence.
