@@ -98,7 +98,7 @@ public:
     }
     void InputNotice(const std::string& text, std::string TCalcRequest::*field) {
         outcome_.endedOnInputNotice = true;
-        outcome_.noticeInput = &kRequestFields[FieldIndex(field)];
+        outcome_.noticeInput = FieldAt(FieldIndex(field));
         Notice(text);
     }
     // A notice about the inputs together, such as the project chosen or two readings' ratio.

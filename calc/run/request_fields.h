@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -38,20 +37,25 @@ inline constexpr std::array<TRequestField, 7> kRequestFields{{
      "UHF band: observed reading", false},
 }};
 
-// The index in kRequestFields of the field that holds `text`.
+// The index in kRequestFields of the field that holds `text`; kRequestFields.size() for a text
+// that is no field.
 constexpr std::size_t FieldIndex(std::string TCalcRequest::*text) {
-    for (std::size_t i = 0; i < kRequestFields.size(); ++i) {
-        if (kRequestFields[i].text == text) {
-            return i;
-        }
+    std::size_t i = 0;
+    while (i < kRequestFields.size() && kRequestFields[i].text != text) {
+        ++i;
     }
-    throw std::logic_error("a text of the request that is no field");
+    return i;
+}
+
+// The field at `index` of kRequestFields; null past its end.
+constexpr const TRequestField* FieldAt(std::size_t index) {
+    return index < kRequestFields.size() ? &kRequestFields[index] : nullptr;
 }
 
 // The field an error comes from; null where it comes from none or from several at once.
 inline const TRequestField* InputOf(const TCalcError& error) {
     const auto input = error.Input();
-    return input && *input < kRequestFields.size() ? &kRequestFields[*input] : nullptr;
+    return input ? FieldAt(*input) : nullptr;
 }
 
 } // namespace cadrimo
