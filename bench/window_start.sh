@@ -20,7 +20,7 @@ if ! [[ "$pairs" =~ ^[0-9]+$ ]] || [ "$pairs" -lt 1 ]; then
     exit 64
 fi
 
-install_packages "${CADRIMO_PACKAGES[@]}" xauth
+install_packages "${CADRIMO_RUN_PACKAGES[@]}" "${CADRIMO_TEST_PACKAGES[@]}" xauth
 build="$CADRIMO_ROOT/build"
 configure_and_build default "$build" >/dev/null
 programs=("$@")

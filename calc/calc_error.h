@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -27,11 +29,17 @@ public:
     // name), or the folder where NamesFolder(); empty for every other error.
     const std::string& Path() const noexcept { return path_; }
     bool NamesFolder() const noexcept { return namesFolder_; }
+    // The input the error comes from, where it comes from one field of the request: that
+    // field's index in the run's table of fields (kRequestFields, calc/run/request_fields.h),
+    // so that a front end can name the field or put the focus into it. Set by the run.
+    std::optional<std::size_t> Input() const noexcept { return input_; }
+    void SetInput(std::size_t field) noexcept { input_ = field; }
 
 private:
     std::string text_;
     std::string path_;
     bool namesFolder_ = false;
+    std::optional<std::size_t> input_;
 };
 
 inline constexpr const char* kIntegerOverflow = "Integer overflow";

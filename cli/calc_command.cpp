@@ -2,7 +2,9 @@
 
 #include "calc/calc_error.h"
 #include "calc/run/calculation_run.h"
+#include "calc/run/request_fields.h"
 #include "cli/console_window.h"
+#include "cli/file_diff.h"
 #include "cli/json_report.h"
 #include "cli/one_line.h"
 
@@ -14,10 +16,17 @@ namespace cadrimo {
 
 namespace {
 
-// The error as its line says it; what it quotes, a name or a value, stays on the line.
+// The error as its line says it: after the file or folder it is about, or after the option of the
+// field it comes from; what it quotes, a name or a value, stays on the line.
 std::string ErrorLine(const TCalcError& e) {
     const std::string text = OneLine(e.Text());
-    return e.Path().empty() ? text : OneLineName(e.Path()) + ": " + text;
+    if (!e.Path().empty()) {
+        return OneLineName(e.Path()) + ": " + text;
+    }
+    if (const TRequestField* field = InputOf(e)) {
+        return "--" + std::string(field->option) + ": " + text;
+    }
+    return text;
 }
 
 TFolderMode ModeOf(const TCliOutput& output) {
@@ -52,12 +61,31 @@ int CheckStatus(const TRunOutcome& outcome) {
     return AllCurrent(outcome) ? kExitSolved : kExitUnsolved;
 }
 
-void PrintStaleFiles(const TRunOutcome& outcome) {
+// A note on standard error, after what standard output holds so far.
+void Note(const std::string& text) {
+    std::cout.flush();
+    std::cerr << "cadrimo-calc: " << text << '\n';
+}
+
+// --check: a line for each file that is not current, its diff with --diff, and a hint where
+// only the line endings differ (as git's text conversion leaves them).
+void PrintStaleFiles(const TRunOutcome& outcome, const TCliOutput& output) {
     for (const TFileReport& file : outcome.files) {
         if (file.state == TFileState::Differs) {
             std::cout << file.name << ": differs\n";
+            if (DiffersInLineEndingsOnly(file.folderBytes, file.bytes)) {
+                Note(file.name + " differs in line endings only (CR LF expected; a .gitattributes "
+                                 "line \"*.inc -text\" keeps them)");
+            }
+            if (output.diff) {
+                std::cout << UnifiedDiff(file.path.string(), file.folderBytes, file.name + " (new)",
+                                         file.bytes);
+            }
         } else if (file.state == TFileState::Missing) {
             std::cout << file.name << ": missing\n";
+            if (output.diff) {
+                std::cout << UnifiedDiff({}, std::nullopt, file.name + " (new)", file.bytes);
+            }
         }
     }
 }
@@ -66,39 +94,53 @@ void PrintStaleFiles(const TRunOutcome& outcome) {
 int PrintFile(const TRunOutcome& outcome, const std::string& name) {
     const auto file = std::find_if(outcome.files.begin(), outcome.files.end(),
                                    [&](const TFileReport& f) { return f.name == name; });
-    if (file == outcome.files.end()) {
-        ReportError(name + ": this run does not write it");
-        return kExitUnsolved;
+    if (file != outcome.files.end()) {
+        std::cout << file->bytes;
+        return ExitStatusOf(outcome);
     }
-    std::cout << file->bytes;
+    if (outcome.endedOnInputNotice) {
+        ReportError(name + ": not written: the run ended on an input notice");
+    } else {
+        ReportError(name + ": this run does not write it");
+    }
+    return kExitUnsolved;
+}
+
+int ReportRun(const TCliCommand& command, const TRunOutcome& outcome) {
+    const TCliOutput& output = command.output;
+    if (output.check) {
+        if (outcome.AllBandsSolved()) {
+            PrintStaleFiles(outcome, output);
+        }
+        return CheckStatus(outcome);
+    }
+    if (!output.printName.empty()) {
+        return PrintFile(outcome, output.printName);
+    }
+    if (output.dryRun && !output.quiet) {
+        for (const TFileReport& file : outcome.files) {
+            std::cout << "would write: " << file.name << '\n';
+        }
+    }
     return ExitStatusOf(outcome);
 }
 
 int PrintTextReport(const TCliCommand& command) {
     const TCliOutput& output = command.output;
-    const bool printing = !output.printName.empty();
-    TConsoleWindow window(printing ? std::cerr : std::cout, command.waitSeconds);
+    TConsoleWindow window(output.printName.empty() ? std::cout : std::cerr, command.waitSeconds,
+                          output.quiet);
+    int status = kExitError;
     try {
-        const TRunOutcome outcome = CalculateFor(command, window);
-        if (output.check) {
-            if (outcome.AllBandsSolved()) {
-                PrintStaleFiles(outcome);
-            }
-            return CheckStatus(outcome);
-        }
-        if (printing) {
-            return PrintFile(outcome, output.printName);
-        }
-        if (output.dryRun) {
-            for (const TFileReport& file : outcome.files) {
-                std::cout << "would write: " << file.name << '\n';
-            }
-        }
-        return ExitStatusOf(outcome);
+        status = ReportRun(command, CalculateFor(command, window));
     } catch (const TCalcError& e) {
         ReportError(ErrorLine(e));
-        return kExitError;
     }
+    // The completion notice says the files were created; a run that writes nothing says so.
+    if (const std::string_view option = output.NotWritingOption();
+        !option.empty() && !output.quiet) {
+        Note("nothing written (" + std::string(option) + ")");
+    }
+    return status;
 }
 
 int PrintJsonReport(const TCliCommand& command) {
@@ -116,6 +158,7 @@ int PrintJsonReport(const TCliCommand& command) {
     } catch (const TCalcError& e) {
         end.errorText = e.Text();
         end.errorFile = e.Path();
+        end.errorInput = InputOf(e);
         ReportError(ErrorLine(e));
     } catch (const std::exception& e) {
         end.errorText = e.what();

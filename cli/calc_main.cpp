@@ -3,7 +3,7 @@
 #include "calc/project_table.h"
 #include "cli/calc_command.h"
 #include "cli/cli_options.h"
-#include "cli/one_line.h"
+#include "cli/json_report.h"
 #include "output/text_file.h"
 
 #include <cerrno>
@@ -24,7 +24,11 @@ char LocaleDecimalSeparator() {
     return point != nullptr && std::strlen(point) == 1 ? point[0] : '.';
 }
 
-void PrintProjects() {
+void PrintProjects(bool json) {
+    if (json) {
+        std::cout << ProjectListDocument();
+        return;
+    }
     for (const TProjectInfo& row : ProjectTable()) {
         std::cout << row.index << ' ' << row.label << '\n';
     }
@@ -38,12 +42,8 @@ int ExecuteCommandLine(int argc, char** argv) {
         std::cerr << command.standardError;
         return command.exitStatus;
     case TCliAction::List:
-        PrintProjects();
+        PrintProjects(command.output.json);
         return kExitSolved;
-    case TCliAction::UnknownProject:
-        std::cerr << "cadrimo-calc: --project: unknown project '" << OneLine(command.projectText)
-                  << "' (see --list and --help)\n";
-        return kExitUsage;
     case TCliAction::Run:
         break;
     }

@@ -3,6 +3,7 @@
 #include "calc/project_table.h"
 #include "calc/run/request_fields.h"
 #include "calc/version.h"
+#include "cli/json_report.h"
 #include "cli/one_line.h"
 #include "cli/path_text.h"
 #include "cli/terminal_wait.h"
@@ -11,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 #include <utility>
@@ -33,6 +35,21 @@ std::optional<int> ParseProject(const std::string& text) {
         }
     }
     return std::nullopt;
+}
+
+std::string_view TCliOutput::NotWritingOption() const {
+    if (check) {
+        return "--check";
+    }
+    if (!printName.empty()) {
+        return "--print";
+    }
+    return dryRun ? "--dry-run" : "";
+}
+
+bool AsksForJson(const std::vector<std::string>& args) {
+    const auto end = std::find(args.begin(), args.end(), "--");
+    return std::find(args.begin(), end, "--json") != end;
 }
 
 std::vector<std::string> SplitEmptyValues(const std::vector<std::string>& args) {
@@ -85,17 +102,36 @@ CLI::Validator FolderValidator() {
         "DIR");
 }
 
+// A usage error: `message` (one line, without the program's name) on standard error, and with
+// --json as a document on standard output too.
+TCliCommand UsageError(TCliCommand command, const std::string& message, bool json) {
+    command.action = TCliAction::Exit;
+    command.exitStatus = kExitUsage;
+    command.standardError = "cadrimo-calc: " + message + "\n";
+    if (json) {
+        command.standardOutput = UsageErrorDocument(message);
+    }
+    return command;
+}
+
 } // namespace
 
 TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
     TCliCommand command;
     TCalcRequest& request = command.request;
     request.decimalSeparator = decimalSeparator;
+    const std::vector<std::string> given(argv + 1, argv + argc);
+    const bool json = AsksForJson(given);
 
     CLI::App app{"Finds the timing-loop constants of an LED or LCD frequency-display firmware and "
                  "writes its include files.",
                  "cadrimo-calc"};
-    app.set_version_flag("--version", std::string("cadrimo-calc ") + kVersion);
+    app.set_version_flag("--version", [json] {
+        // The document without its last line feed, which the parser adds.
+        const std::string document = VersionDocument();
+        return json ? document.substr(0, document.size() - 1)
+                    : std::string("cadrimo-calc ") + kVersion;
+    });
 
     std::string& project = command.projectText;
     project = "0";
@@ -129,24 +165,26 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
                                "Write nothing; compare each file the run would write with the "
                                "folder's (exit 0 all current, 1 one differs or is missing, 3 "
                                "nothing compared)");
+    auto* diff = app.add_flag("--diff", output.diff,
+                              "With --check (implied): a unified diff of each file that is not "
+                              "current, carriage returns shown as \\r");
     auto* dryRun = app.add_flag("--dry-run", output.dryRun,
                                 "Write nothing; list the files the run would write");
     auto* print = app.add_option("--print", output.printName,
                                  "Write nothing; give this include file's bytes on standard "
                                  "output (notices and results go to standard error)")
                       ->check(CLI::IsMember(kIncludeFileNames));
-    auto* json = app.add_flag("--json", output.json,
-                              "One JSON document on standard output instead of the text lines");
+    auto* jsonFlag = app.add_flag("--json", output.json,
+                                  "One JSON document on standard output instead of the text lines");
+    app.add_flag("-q,--quiet", output.quiet,
+                 "No result, notice or summary lines: only errors and the files --check finds "
+                 "stale");
     check->excludes(dryRun)->excludes(print);
-    json->excludes(print);
-
-    // One line that names the problem and points to the help.
-    app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return "cadrimo-calc: " + OneLine(e.what()) + " (see --help)\n";
-    });
+    diff->excludes(dryRun)->excludes(print);
+    jsonFlag->excludes(print);
 
     std::vector<std::string> args{argv[0]};
-    for (std::string& arg : SplitEmptyValues(std::vector<std::string>(argv + 1, argv + argc))) {
+    for (std::string& arg : SplitEmptyValues(given)) {
         args.push_back(std::move(arg));
     }
     std::vector<char*> cargs;
@@ -160,9 +198,12 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
     } catch (const CLI::ParseError& e) {
         std::ostringstream out;
         std::ostringstream err;
-        const int code = app.exit(e, out, err);
+        if (app.exit(e, out, err) != 0) {
+            // One line that names the problem and points to the help.
+            return UsageError(std::move(command), OneLine(e.what()) + " (see --help)", json);
+        }
         command.action = TCliAction::Exit;
-        command.exitStatus = code == 0 ? kExitSolved : kExitUsage;
+        command.exitStatus = kExitSolved;
         command.standardOutput = out.str();
         command.standardError = err.str();
         return command;
@@ -175,12 +216,14 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
 
     const std::optional<int> index = ParseProject(project);
     if (!index) {
-        command.action = TCliAction::UnknownProject;
-        return command;
+        return UsageError(
+            std::move(command),
+            "--project: unknown project '" + OneLine(project) + "' (see --list and --help)", json);
     }
     request.projectIndex = *index;
     command.dir = PathOfText(dir);
     output.dryRun = output.dryRun || print->count() > 0;
+    output.check = output.check || output.diff;
     for (const auto& [field, option] : setByProject) {
         if (option->count() == 0) {
             request.*field->text = std::string(PredividerTextFor(*index));

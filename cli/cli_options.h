@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cadrimo {
@@ -18,17 +19,21 @@ inline constexpr int kExitUsage = 64;     // EX_USAGE
 // What a run does with its include files and how it reports.
 struct TCliOutput {
     bool check = false;    // compare with the folder's files instead of writing
+    bool diff = false;     // with check: a unified diff of each file that is not current
     bool dryRun = false;   // write nothing, list what would be written
     std::string printName; // with dryRun: the one file whose bytes go to standard output
     bool json = false;     // one JSON document instead of the text lines
+    bool quiet = false;    // no result, notice or summary lines: errors and stale files only
+
+    // The option that keeps the run from writing ("--check"), empty for a writing run.
+    std::string_view NotWritingOption() const;
 };
 
 // What the command line asks for.
 enum class TCliAction {
-    Run,            // one calculation
-    List,           // the project list
-    UnknownProject, // --project names no project (projectText)
-    Exit,           // help, version or a usage error: print the texts, exit with exitStatus
+    Run,  // one calculation
+    List, // the project list
+    Exit, // help, version or a usage error: print the texts, exit with exitStatus
 };
 
 // What the command line says, parsed; nothing has been printed yet.
@@ -49,6 +54,10 @@ struct TCliCommand {
 
 // The project index named by `text`: an index 0 to 10 or a row's short name.
 std::optional<int> ParseProject(const std::string& text);
+
+// Whether the arguments ask for JSON (--json before a "--"), seen before they are parsed, so
+// that a usage error and the version are answered as a document too.
+bool AsksForJson(const std::vector<std::string>& args);
 
 // The arguments with each "--name=" (an empty value) turned into "--name" and an empty
 // argument, which the option parser takes as given; everything else stays as it is.

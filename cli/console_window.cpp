@@ -7,6 +7,9 @@
 namespace cadrimo {
 
 void TConsoleWindow::ShowTimingFields(const TTimingSet& set, bool withT4) {
+    if (quiet_) {
+        return;
+    }
     out_ << "T1=" << int{set.T1} << " T2=" << int{set.T2} << " T3=" << int{set.T3};
     if (withT4) {
         out_ << " T4=" << int{set.T4};
@@ -15,6 +18,9 @@ void TConsoleWindow::ShowTimingFields(const TTimingSet& set, bool withT4) {
 }
 
 void TConsoleWindow::ShowNotice(const std::string& text) {
+    if (quiet_) {
+        return;
+    }
     out_ << text << '\n';
 }
 

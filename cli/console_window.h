@@ -8,12 +8,13 @@
 namespace cadrimo {
 
 // The window operations on a terminal: results and notices go to `out`, one a line; the cursor,
-// clearing and refresh have nothing to show. A held folder is waited for as WaitAtTerminal does,
-// for at most `waitLimit` seconds (none: as long as it takes), saying so on standard error.
+// clearing and refresh have nothing to show; `quiet` shows neither results nor notices. A held
+// folder is waited for as WaitAtTerminal does, for at most `waitLimit` seconds (none: as long as
+// it takes), saying so on standard error.
 class TConsoleWindow : public TWindowOperations {
 public:
-    TConsoleWindow(std::ostream& out, std::optional<double> waitLimit)
-        : out_(out), waitLimit_(waitLimit) {}
+    TConsoleWindow(std::ostream& out, std::optional<double> waitLimit, bool quiet = false)
+        : out_(out), waitLimit_(waitLimit), quiet_(quiet) {}
 
     void BeginBusyCursor() override {}
     void EndBusyCursor() override {}
@@ -27,6 +28,7 @@ public:
 private:
     std::ostream& out_;
     std::optional<double> waitLimit_;
+    bool quiet_;
 };
 
 } // namespace cadrimo

@@ -3,8 +3,13 @@
 #include "calc/project_table.h"
 #include "calc/run/calculation_run.h"
 #include "calc/run/request_fields.h"
+#include "calc/version.h"
+#include "cli/file_diff.h"
+#include "output/include_files.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace cadrimo {
 
@@ -12,6 +17,19 @@ namespace {
 
 // Keys in the order the manual page lists them.
 using json = nlohmann::ordered_json;
+
+// Raised whenever a document changes in a way a reader must know of: a member removed or
+// renamed, or a value given another meaning.
+constexpr int kSchemaVersion = 1;
+
+// What every document begins with.
+json NewDocument() {
+    return json{{"schemaVersion", kSchemaVersion}, {"version", kVersion}};
+}
+
+std::string Finished(const json& document) {
+    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
 
 bool IsValidUtf8(const std::string& text) {
     try {
@@ -130,6 +148,14 @@ json Files(const TRecordingConsole& console, const TCliCommand& command, const T
         if (report.state == TFileState::WouldWrite) {
             PutText(file, "contents", report.bytes);
         }
+        if (command.output.diff && report.state == TFileState::Differs) {
+            PutText(file, "diff",
+                    UnifiedDiff(report.path.string(), report.folderBytes, report.name + " (new)",
+                                report.bytes));
+        } else if (command.output.diff && report.state == TFileState::Missing) {
+            PutText(file, "diff",
+                    UnifiedDiff({}, std::nullopt, report.name + " (new)", report.bytes));
+        }
         files.push_back(std::move(file));
     }
     return files;
@@ -139,39 +165,105 @@ const char* ModeName(const TCliOutput& output) {
     return output.check ? "check" : output.dryRun ? "dryRun" : "write";
 }
 
-} // namespace
-
-std::string JsonReport(const TCliCommand& command, const TRecordingConsole& console,
-                       const TJsonRunEnd& end) {
-    json document{{"project", Project(command.request.projectIndex)},
-                  {"inputs", Inputs(command)},
-                  {"mode", ModeName(command.output)},
-                  {"outcome", OutcomeName(end)},
-                  {"bands", Bands(console, end.outcome)}};
+json Notices(const TRecordingConsole& console, const TRunOutcome* outcome) {
     json notices = json::array();
     for (const std::string& text : console.notices) {
         json notice = json::object();
         PutText(notice, "text", text);
         notices.push_back(std::move(notice));
     }
-    document["notices"] = std::move(notices);
-    if (end.outcome == nullptr) {
-        json error = json::object();
-        PutText(error, "text", end.errorText);
-        if (end.errorFile.empty()) {
-            error["file"] = nullptr;
-        } else {
-            PutText(error, "file", end.errorFile);
-        }
-        document["error"] = std::move(error);
-    } else {
-        document["error"] = nullptr;
+    // The input notice a run ended on is its last, and names the field it is about.
+    if (outcome != nullptr && outcome->noticeInput != nullptr && !notices.empty()) {
+        notices.back()["input"] = outcome->noticeInput->jsonKey;
     }
+    return notices;
+}
+
+json Error(const TJsonRunEnd& end) {
+    if (end.outcome != nullptr) {
+        return nullptr;
+    }
+    json error = json::object();
+    PutText(error, "text", end.errorText);
+    if (end.errorFile.empty()) {
+        error["file"] = nullptr;
+    } else {
+        PutText(error, "file", end.errorFile);
+    }
+    if (end.errorInput != nullptr) {
+        error["input"] = end.errorInput->jsonKey;
+    } else {
+        error["input"] = nullptr;
+    }
+    return error;
+}
+
+bool AnyWritten(const TRecordingConsole& console) {
+    return std::any_of(console.files.begin(), console.files.end(),
+                       [](const TFileReport& f) { return f.state == TFileState::Written; });
+}
+
+// The include files a project's runs write when every band is solved, in the order they
+// write them.
+json FilesOf(const TProjectInfo& row) {
+    if (row.family == TProjectFamily::Lcd) {
+        return json{kIfTableFile, kLcdTimingFile, kLcdDelayFile};
+    }
+    json files{kIfTableFile, kLedTimingFile, kLedDelayFile};
+    if (row.IsTwoBand()) {
+        files.push_back(kSecondBandFile);
+    }
+    return files;
+}
+
+} // namespace
+
+std::string JsonReport(const TCliCommand& command, const TRecordingConsole& console,
+                       const TJsonRunEnd& end) {
+    json document = NewDocument();
+    document["project"] = Project(command.request.projectIndex);
+    document["inputs"] = Inputs(command);
+    document["mode"] = ModeName(command.output);
+    document["written"] = AnyWritten(console);
+    document["outcome"] = OutcomeName(end);
+    document["bands"] = Bands(console, end.outcome);
+    document["notices"] = Notices(console, end.outcome);
+    document["error"] = Error(end);
     document["files"] = Files(console, command, end);
     if (command.output.check) {
         document["check"] = json{{"compared", end.compared}, {"current", end.current}};
     }
-    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    return Finished(document);
+}
+
+std::string ProjectListDocument() {
+    json projects = json::array();
+    for (const TProjectInfo& row : ProjectTable()) {
+        json project{{"index", row.index}, {"shortName", row.shortName}};
+        PutText(project, "label", std::string(row.label));
+        project["family"] = row.family == TProjectFamily::Lcd ? "lcd" : "led";
+        project["predivider"] = row.predividerText;
+        project["files"] = FilesOf(row);
+        projects.push_back(std::move(project));
+    }
+    json document = NewDocument();
+    document["projects"] = std::move(projects);
+    return Finished(document);
+}
+
+std::string VersionDocument() {
+    json document = NewDocument();
+    document["program"] = "cadrimo-calc";
+    return Finished(document);
+}
+
+std::string UsageErrorDocument(const std::string& text) {
+    json document = NewDocument();
+    document["outcome"] = "usageError";
+    json error = json::object();
+    PutText(error, "text", text);
+    document["error"] = std::move(error);
+    return Finished(document);
 }
 
 } // namespace cadrimo

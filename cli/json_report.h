@@ -10,19 +10,30 @@ namespace cadrimo {
 
 struct TRunOutcome;
 
+struct TRequestField;
+
 // How a run ended, for the document.
 struct TJsonRunEnd {
     const TRunOutcome* outcome = nullptr; // null when the run ended on an error
     std::string errorText;
     std::string errorFile;
-    bool compared = false; // --check compared a complete set
-    bool current = false;  // and every file in it has the folder's bytes
+    const TRequestField* errorInput = nullptr; // the field the error comes from, if one
+    bool compared = false;                     // --check compared a complete set
+    bool current = false;                      // and every file in it has the folder's bytes
 };
 
-// The one JSON document of a --json run (see the manual page), ended by a line feed. Texts
-// that are not valid UTF-8 have U+FFFD for each invalid byte and a sibling "<name>Bytes" with
-// the original bytes in hex.
+// The documents of cadrimo-calc --json (see the manual page and docs/cadrimo-calc.schema.json),
+// each ended by a line feed and each with its "schemaVersion". Texts that are not valid UTF-8
+// have U+FFFD for each invalid byte and a sibling "<name>Bytes" with the original bytes in hex.
+
+// The document of one run.
 std::string JsonReport(const TCliCommand& command, const TRecordingConsole& console,
                        const TJsonRunEnd& end);
+// --list: the projects.
+std::string ProjectListDocument();
+// --version.
+std::string VersionDocument();
+// A usage error: `text` is the message, without the program's name.
+std::string UsageErrorDocument(const std::string& text);
 
 } // namespace cadrimo

@@ -5,9 +5,11 @@
 #include "output/link_rules.h"
 #include "output/shared_folder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace cadrimo {
 
@@ -81,20 +83,30 @@ std::optional<std::string> ReadUpTo(int fd, std::size_t count) {
 }
 
 TComparison CompareExistingFile(const std::filesystem::path& path, const TFileAt& target,
-                                const std::string& content) {
+                                const std::string& content, std::string* differing) {
     const TExistingFile existing = OpenExistingFile(path, target, TFileAccess::Read);
     if (!existing.Exists()) {
         return TComparison::Missing;
     }
-    if (existing.st.st_size != static_cast<off_t>(content.size())) {
+    const bool sameSize = existing.st.st_size == static_cast<off_t>(content.size());
+    if (!sameSize && differing == nullptr) {
         return TComparison::Differs;
     }
     // One byte more than it should have tells a file that grew since it was looked at.
-    const std::optional<std::string> bytes = ReadUpTo(existing.fd.get(), content.size() + 1);
+    const std::size_t wanted =
+        sameSize ? content.size() + 1 : std::max(content.size() + 1, kDifferingBytesKept);
+    std::optional<std::string> bytes = ReadUpTo(existing.fd.get(), wanted);
     if (!bytes) {
         ThrowFileError(errno, path);
     }
-    return *bytes == content ? TComparison::Same : TComparison::Differs;
+    if (sameSize && *bytes == content) {
+        return TComparison::Same;
+    }
+    if (differing != nullptr) {
+        bytes->resize(std::min(bytes->size(), kDifferingBytesKept));
+        *differing = std::move(*bytes);
+    }
+    return TComparison::Differs;
 }
 
 } // namespace cadrimo

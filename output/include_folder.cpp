@@ -112,7 +112,7 @@ void TIncludeFolder::ClearLeftoversAtTarget(std::string_view name, const TFileAt
 
 void TIncludeFolder::Write(std::string_view name, const std::vector<std::string>& lines) {
     const std::filesystem::path file = PathOf(name);
-    TFileReport report{std::string(name), file, CrLfText(lines), TFileState::WouldWrite};
+    TFileReport report{std::string(name), file, CrLfText(lines), TFileState::WouldWrite, {}};
     if (mode_ == TFolderMode::DryRun) {
         Report(report);
         return;
@@ -122,7 +122,8 @@ void TIncludeFolder::Write(std::string_view name, const std::vector<std::string>
     // run replaces, and the one a comparison reads.
     const TFileAt target = FollowLinks(Folder(), std::string(name), file);
     if (mode_ == TFolderMode::Check) {
-        report.state = StateOf(CompareExistingFile(file, target, report.bytes));
+        report.state =
+            StateOf(CompareExistingFile(file, target, report.bytes, &report.folderBytes));
         Report(report);
         return;
     }

@@ -40,6 +40,7 @@ struct TFileReport {
     std::filesystem::path path; // the folder joined with the name, as errors name it
     std::string bytes;          // the file's contents, lines ended by CR LF
     TFileState state = TFileState::Written;
+    std::string folderBytes; // Differs: the folder's bytes instead (their first MiB at most)
 };
 
 // The folder one run writes its include files into. The first file opens it, once, walking its

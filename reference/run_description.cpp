@@ -90,6 +90,9 @@ std::string DescribeRecord(const TRunRecord& record) {
     if (record.error) {
         out << "error " << QuoteBytes(*record.error) << "\n";
     }
+    if (!record.input.empty()) {
+        out << "input " << record.input << "\n";
+    }
     for (const auto& [name, text] : record.files) {
         out << "file " << name << " " << QuoteBytes(text) << "\n";
     }

@@ -13,6 +13,7 @@ namespace cadrimo::reference {
 // first NUL, and the predivider's text may hold one.
 struct TPredictedError {
     std::string text;
+    std::string input = {}; // the option of the field it comes from, empty for none
 };
 
 // A numeric field: digits and points are kept, a comma counts as a point, everything else is

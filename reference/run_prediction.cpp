@@ -12,6 +12,21 @@ namespace cadrimo::reference {
 
 namespace {
 
+// What `step` works out from the field of `option`; its error comes from that field.
+template <class TStep> auto Of(const char* option, TStep step) {
+    try {
+        return step();
+    } catch (TPredictedError& e) {
+        e.input = option;
+        throw;
+    }
+}
+
+// The crystal and the ratio are in their ranges here: only a K that N sets can overflow.
+std::uint32_t FirstTarget(std::int32_t K, double xtal, double ratio) {
+    return Of("predivider", [&] { return TargetCount(K, xtal, ratio); });
+}
+
 class TPrediction {
 public:
     explicit TPrediction(const TCalcRequest& request) : request_(request) {}
@@ -24,6 +39,7 @@ public:
             Steps();
         } catch (const TPredictedError& e) {
             out_.record.error = e.text;
+            out_.record.input = e.input;
         }
         Add(Op(TWindowOp::EndBusyCursor));
         return out_;
@@ -32,6 +48,11 @@ public:
 private:
     void Add(TWindowEvent event) { out_.record.events.push_back(std::move(event)); }
     void Notice(const std::string& text) { Add({TWindowOp::ShowNotice, {}, false, text}); }
+    // A notice about the field of cadrimo-calc's `option`, which ends the run.
+    void InputNotice(const std::string& text, const char* option) {
+        Notice(text);
+        out_.record.input = option;
+    }
     void Show(const TTimingSet& set, bool withT4) {
         Add({TWindowOp::ShowTimingFields, set, withT4, {}});
         Add(Op(TWindowOp::RefreshWindow));
@@ -43,24 +64,25 @@ private:
     void Steps() {
         const TCalcRequest& r = request_;
         if (r.xtalText.empty()) {
-            return Notice(kNoticeXtalEmpty);
+            return InputNotice(kNoticeXtalEmpty, "xtal");
         }
         if (r.predividerText.empty()) {
-            return Notice(kNoticePredividerEmpty);
+            return InputNotice(kNoticePredividerEmpty, "predivider");
         }
         if (!PredividerPasses(r.predividerText, r.decimalSeparator)) {
-            return Notice(kNoticePredividerInvalid);
+            return InputNotice(kNoticePredividerInvalid, "predivider");
         }
-        const std::int32_t N = PredividerValue(r.predividerText);
-        const double xtal = ReadField(r.xtalText);
-        const double ifMHz = ReadField(r.ifText);
+        const std::int32_t N = Of("predivider", [&] { return PredividerValue(r.predividerText); });
+        const double xtal = Of("xtal", [&] { return ReadField(r.xtalText); });
+        const double ifMHz = Of("if", [&] { return ReadField(r.ifText); });
         if (xtal < 0.5 || xtal > 20) {
-            return Notice(kNoticeXtalRange);
+            return InputNotice(kNoticeXtalRange, "xtal");
         }
-        const double expected = ReadField(r.expectedText);
-        const double observed = ReadField(r.observedText);
-        const double expectedU = ReadField(r.expectedUText);
-        const double observedU = ReadField(r.observedUText);
+        const double expected = Of("expected", [&] { return ReadField(r.expectedText); });
+        const double observed = Of("observed", [&] { return ReadField(r.observedText); });
+        const double expectedU = Of("expected-uhf", [&] { return ReadField(r.expectedUText); });
+        const double observedU = Of("observed-uhf", [&] { return ReadField(r.observedUText); });
+        // A ratio comes from two readings: its error names neither.
         const double ratio = Ratio(expected, observed);
         const double ratioU = Ratio(expectedU, observedU);
 
@@ -68,14 +90,14 @@ private:
         if (row == nullptr) {
             return Notice(kNoticeSelectProject);
         }
-        const std::int32_t K = Multiplier(*row, N);
-        File(kIfTableFile, IfTableFile(ifMHz, row->ifUnit));
+        const std::int32_t K = Of("predivider", [&] { return Multiplier(*row, N); });
+        File(kIfTableFile, Of("if", [&] { return IfTableFile(ifMHz, row->ifUnit); }));
         if (ratio < 0.5 || ratio > 2) {
             return Notice(RatioNotice(r.xtalText));
         }
 
         if (row->family == TProjectFamily::Lcd) {
-            out_.target = TargetCount(K, xtal, ratio);
+            out_.target = FirstTarget(K, xtal, ratio);
             if (const auto set = QuickLcdSearch(*out_.target)) {
                 Show(*set, true);
                 File(kLcdTimingFile, EquFile("T", {set->T1, set->T2, set->T3, set->T4}));
@@ -87,7 +109,7 @@ private:
         }
 
         const bool twoBand = row->secondBand.has_value();
-        out_.target = TargetCount(K, xtal, ratio);
+        out_.target = FirstTarget(K, xtal, ratio);
         if (const auto set = QuickLedSearch(*out_.target, literal::FirstBandCoefficients(*row))) {
             Show(*set, false);
             File(kLedTimingFile, EquFile(twoBand ? "XT" : "T", {set->T1, set->T2, set->T3}));

@@ -34,7 +34,10 @@ inline TWindowEvent Op(TWindowOp op) {
 // What a run leaves behind.
 struct TRunRecord {
     std::vector<TWindowEvent> events;
-    std::optional<std::string> error;         // the text of the TCalcError that ended the run
+    std::optional<std::string> error; // the text of the TCalcError that ended the run
+    // The option (cadrimo-calc's, without "--") of the field that error or the input notice
+    // that ended the run comes from; empty where it comes from none or from several.
+    std::string input;
     std::map<std::string, std::string> files; // the output directory afterwards: name -> bytes
 };
 

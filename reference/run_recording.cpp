@@ -2,6 +2,7 @@
 
 #include "calc/calc_error.h"
 #include "calc/run/calculation_run.h"
+#include "calc/run/request_fields.h"
 #include "reference/recording_window.h"
 #include "reference/run_description.h"
 
@@ -26,9 +27,15 @@ TRecordedRun RecordRun(const TCalcRequest& request, const fs::path& dir) {
     TRecordedRun run;
     TRecordingWindow window;
     try {
-        RunCalculation(request, window, dir);
+        const TRunOutcome outcome = RunCalculation(request, window, dir);
+        if (outcome.noticeInput != nullptr) {
+            run.record.input = outcome.noticeInput->option;
+        }
     } catch (const TCalcError& e) {
         run.record.error = e.Text();
+        if (const TRequestField* field = InputOf(e)) {
+            run.record.input = field->option;
+        }
     } catch (const std::exception& e) {
         run.foreignException = std::string(typeid(e).name()) + ": " + QuoteBytes(e.what());
     } catch (...) {

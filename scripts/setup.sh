@@ -1,18 +1,24 @@
-# Sourced by the other scripts: installs what the build needs, on Debian 12.
+# Sourced by the other scripts: installs what the build needs, on Debian 12, and runs each step
+# with one line that says what it does; a step's own output is shown only when it fails.
+# CADRIMO_JOBS sets how many jobs a build or a test run uses (default: one per core).
 set -euo pipefail
 
 CADRIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Packages for building and running the program and its tests.
-CADRIMO_PACKAGES=(
+# Packages for building and running the window and cadrimo-calc (scripts/run).
+CADRIMO_RUN_PACKAGES=(
     cmake make g++ pkg-config
-    qt6-base-dev qt6-qpa-plugins
-    fonts-liberation fonts-dejavu-core fonts-noto-core
-    libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-    gputils gpsim python3 locales desktop-file-utils librsvg2-bin bash-completion libfast-float-dev
-    clang-format-14
-    qt6-translations-l10n
-    xvfb dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+    qt6-base-dev qt6-qpa-plugins fonts-liberation librsvg2-bin
+    libcli11-dev nlohmann-json3-dev libdtl-dev libfast-float-dev
+)
+# Packages for the tests, the benchmarks and the formatting check, besides those: the test
+# frameworks, the assembler and the simulator the include files go into, the fonts and languages
+# the window is tried in, the virtual display and accessibility bus, and the JSON validator.
+CADRIMO_TEST_PACKAGES=(
+    libgtest-dev libgmock-dev libbenchmark-dev clang-format-14
+    gputils gpsim python3 locales desktop-file-utils bash-completion
+    fonts-dejavu-core fonts-noto-core qt6-translations-l10n
+    xvfb dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-jsonschema
 )
 # Packages for building the Debian package (dpkg-shlibdeps) and for its test.
 CADRIMO_PACKAGE_PACKAGES=(dpkg-dev)
@@ -35,26 +41,56 @@ as_root() {
     fi
 }
 
-# Installs those of the given packages that are missing.
-install_packages() {
-    local missing=()
+# The number of jobs for a build or a test run.
+build_jobs() {
+    echo "${CADRIMO_JOBS:-$(nproc)}"
+}
+
+# run_step LINE COMMAND...: prints LINE and runs COMMAND with its output kept aside; where it
+# fails, that output follows in full on standard error.
+run_step() {
+    local line="$1"
+    shift
+    echo "$line"
+    local log
+    log="$(mktemp)"
+    local status=0
+    "$@" >"$log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        cat "$log" >&2
+    fi
+    rm -f "$log"
+    return "$status"
+}
+
+# The given packages that are not installed, one a line.
+missing_packages() {
     local p
     for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$p")
+            echo "$p"
         fi
     done
+}
+
+# Installs those of the given packages that are missing.
+install_packages() {
+    local missing=()
+    mapfile -t missing < <(missing_packages "$@")
     if [ "${#missing[@]}" -gt 0 ]; then
-        echo "Installing: ${missing[*]}"
-        as_root apt-get update -qq
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+        run_step "installing ${#missing[@]} packages… (${missing[*]})" install_now "${missing[@]}"
     fi
+}
+
+install_now() {
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@"
 }
 
 # The tests also run under a decimal-comma locale.
 ensure_comma_locale() {
     if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-        echo "Generating the de_DE.UTF-8 locale"
+        echo "generating the de_DE.UTF-8 locale…"
         as_root sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
         grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen ||
             echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
@@ -94,11 +130,104 @@ check_formatting() {
     fi
 }
 
-# configure_and_build PRESET BUILD_DIR [cmake options...]: configures the configure preset PRESET
-# of CMakePresets.json into BUILD_DIR (its own folder or another) and builds it.
-configure_and_build() {
+# configure PRESET BUILD_DIR [cmake options...]: configures the configure preset PRESET of
+# CMakePresets.json into BUILD_DIR (its own folder or another).
+configure() {
     local preset="$1" dir="$2"
     shift 2
-    (cd "$CADRIMO_ROOT" && cmake --preset "$preset" -B "$dir" "$@")
-    cmake --build "$dir" --parallel "${CADRIMO_JOBS:-$(nproc)}"
+    run_step "configuring ${dir#"$CADRIMO_ROOT"/}…" \
+        bash -c 'cd "$1" && shift && cmake "$@"' _ "$CADRIMO_ROOT" --preset "$preset" -B "$dir" "$@"
+}
+
+# Reads a build's output and shows how far it is, on one line that a terminal rewrites (in a log,
+# a line at each quarter): "building (45%)…" from make, "building (312 of 480)…" from ninja.
+show_build_progress() {
+    local line done="" shown_quarter=-1 percent=""
+    while IFS= read -r line; do
+        if [[ $line =~ ^\[\ *([0-9]+)%\] ]]; then
+            # make counts each target it enters on its own: the figure shown never goes back.
+            [ "${BASH_REMATCH[1]}" -ge "${percent:-0}" ] || continue
+            done="${BASH_REMATCH[1]}%"
+            percent="${BASH_REMATCH[1]}"
+        elif [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+            done="${BASH_REMATCH[1]} of ${BASH_REMATCH[2]}"
+            percent=$((100 * BASH_REMATCH[1] / BASH_REMATCH[2]))
+        else
+            continue
+        fi
+        if [ -t 1 ]; then
+            printf '\rbuilding (%s)…' "$done"
+        elif [ $((percent / 25)) -gt "$shown_quarter" ]; then
+            shown_quarter=$((percent / 25))
+            echo "building ($done)…"
+        fi
+    done
+    if [ -t 1 ] && [ -n "$done" ]; then
+        echo
+    fi
+}
+
+# build BUILD_DIR [TARGET...]: builds the targets (all by default), showing the progress; where
+# the build fails, what it said besides the progress follows in full on standard error.
+build() {
+    local dir="$1"
+    shift
+    local targets=()
+    if [ "$#" -gt 0 ]; then
+        targets=(--target "$@")
+    fi
+    [ -t 1 ] || echo "building ${dir#"$CADRIMO_ROOT"/}…"
+    local log
+    log="$(mktemp)"
+    local status=0
+    cmake --build "$dir" --parallel "$(build_jobs)" "${targets[@]}" 2>&1 | tee "$log" |
+        show_build_progress || status=$?
+    if [ "$status" -ne 0 ]; then
+        grep -Ev '^\[ *[0-9]+%\] |^\[[0-9]+/[0-9]+\] ' "$log" >&2 || true
+    fi
+    rm -f "$log"
+    return "$status"
+}
+
+# configure_and_build PRESET BUILD_DIR [cmake options...]: both of the above, building all.
+configure_and_build() {
+    configure "$@"
+    build "$2"
+}
+
+# run_tests PRESET: runs the test preset PRESET with a line that counts the tests run; then
+# ctest's closing lines, and where a test fails, ctest's whole account, its output included.
+run_tests() {
+    local preset="$1"
+    local log
+    log="$(mktemp)"
+    local status=0 line
+    [ -t 1 ] || echo "testing…"
+    (cd "$CADRIMO_ROOT" && ctest --preset "$preset" --parallel "$(build_jobs)") 2>&1 |
+        tee "$log" | while IFS= read -r line; do
+            if [ -t 1 ] && [[ $line =~ ^\ *([0-9]+)/([0-9]+)\ Test ]]; then
+                printf '\rtesting (%s of %s)…' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+            fi
+        done || status=$?
+    [ -t 1 ] && echo
+    if [ "$status" -ne 0 ]; then
+        cat "$log" >&2
+    else
+        sed -n '/tests passed/,$p' "$log"
+    fi
+    rm -f "$log"
+    return "$status"
+}
+
+# Configures build/ and builds the window and cadrimo-calc, which need only the run packages.
+# The tests are configured too where their packages are installed (as scripts/test leaves the
+# folder), so that the two scripts do not configure the folder back and forth.
+build_programs() {
+    local tests=ON
+    if [ -n "$(missing_packages "${CADRIMO_TEST_PACKAGES[@]}")" ]; then
+        tests=OFF
+    fi
+    configure default "$CADRIMO_ROOT/build" -DCADRIMO_BUILD_TESTS="$tests" \
+        -DCADRIMO_BUILD_BENCH="$tests"
+    build "$CADRIMO_ROOT/build" cadrimo_programs
 }

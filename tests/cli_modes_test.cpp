@@ -1,5 +1,7 @@
 // cadrimo-calc's --check, --dry-run, --print and --json, end to end.
+#include "calc/calc_error.h"
 #include "calc/notices.h"
+#include "calc/project_table.h"
 #include "calc/run/request_fields.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -30,6 +32,11 @@ using Args = std::vector<std::string>;
 
 TProcessResult Calc(const Args& args, const fs::path& dir) {
     return RunProcess(CADRIMO_CALC_PATH, args, dir);
+}
+
+// The last line of a run that writes nothing, after the completion notice that says otherwise.
+std::string NothingWritten(const std::string& option) {
+    return "cadrimo-calc: nothing written (" + option + ")\n";
 }
 
 // Every entry of the folder with its size and modification time, to show it was not touched.
@@ -132,7 +139,7 @@ TEST(CalcCheck, ComparesEveryFileTheRunWouldWriteAndOnlyThose) {
         const TProcessResult r = Calc(args, dir.path());
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name;
         EXPECT_EQ(r.out, c.out) << c.name;
-        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.err, c.err + NothingWritten("--check")) << c.name;
         EXPECT_EQ(Listing(dir.path()), before) << c.name;
     }
 }
@@ -156,7 +163,7 @@ TEST(CalcCheck, ReadsThroughLinksAndObeysTheDirectory) {
 TEST(CalcCheck, DoesNotCombineWithADryRun) {
     const TTempDir dir;
     for (const Args& args : {Args{"--check", "--dry-run"}, Args{"--check", "--print", "z4led.inc"},
-                             Args{"--json", "--print", "z4led.inc"}}) {
+                             Args{"--diff", "--dry-run"}, Args{"--diff", "--print", "z4led.inc"}}) {
         const TProcessResult r = Calc(args, dir.path());
         EXPECT_EQ(r.exitCode, 64) << args[1];
         EXPECT_EQ(r.out, "") << args[1];
@@ -194,6 +201,7 @@ TEST(CalcDryRun, WritesNothingAndPrintGivesTheBytesARunWrites) {
             names += "would write: " + name + "\n";
         }
         EXPECT_EQ(r.out, run.out + names);
+        EXPECT_EQ(r.err, NothingWritten("--dry-run"));
         EXPECT_EQ(r.exitCode, run.exitCode);
         ASSERT_EQ(written.Files().size(), c.files.size());
 
@@ -202,7 +210,8 @@ TEST(CalcDryRun, WritesNothingAndPrintGivesTheBytesARunWrites) {
             print.insert(print.end(), {"--print", name});
             const TProcessResult p = Calc(print, dir.path());
             EXPECT_EQ(p.out, written.Read(name)) << name;
-            EXPECT_EQ(p.err, run.out) << name; // results and notices go to standard error
+            // Results and notices go to standard error.
+            EXPECT_EQ(p.err, run.out + NothingWritten("--print")) << name;
             EXPECT_EQ(p.exitCode, run.exitCode) << name;
         }
         EXPECT_EQ(Listing(dir.path()), before);
@@ -214,8 +223,17 @@ TEST(CalcDryRun, PrintRefusesAFileTheRunDoesNotWriteAndAnUnknownName) {
     const TProcessResult lcd = Calc({"--print", "z4lcd.inc"}, dir.path());
     EXPECT_EQ(lcd.exitCode, 1);
     EXPECT_EQ(lcd.out, "");
-    EXPECT_TRUE(lcd.err.ends_with("cadrimo-calc: error: z4lcd.inc: this run does not write it\n"))
+    EXPECT_TRUE(lcd.err.ends_with("cadrimo-calc: error: z4lcd.inc: this run does not write it\n" +
+                                  NothingWritten("--print")))
         << lcd.err;
+    // A run that stopped on an input notice says so rather than that it never writes the file.
+    const TProcessResult stopped = Calc({"--xtal", "40", "--print", "z4led.inc"}, dir.path());
+    EXPECT_EQ(stopped.exitCode, 1);
+    EXPECT_EQ(stopped.out, "");
+    EXPECT_EQ(stopped.err, kNoticeXtalRange + "\n" +
+                               "cadrimo-calc: error: z4led.inc: not written: the run ended on an "
+                               "input notice\n" +
+                               NothingWritten("--print"));
     const TProcessResult unknown = Calc({"--print", "counter.asm"}, dir.path());
     EXPECT_EQ(unknown.exitCode, 64);
     EXPECT_EQ(unknown.out, "");
@@ -245,6 +263,29 @@ std::string BandLine(const json& band) {
         line += " T4=" + std::to_string(band.at("T4").get<int>());
     }
     return line + " Z=" + std::to_string(band.at("Z").get<int>()) + "\n";
+}
+
+// The option of the field whose key in the document's inputs is `key`.
+std::string OptionOf(const std::string& key) {
+    for (const TRequestField& field : kRequestFields) {
+        if (field.jsonKey == key) {
+            return "--" + std::string(field.option);
+        }
+    }
+    ADD_FAILURE() << "no field has the key " << key;
+    return {};
+}
+
+// The line the text output gives for the document's error: after the file it is about, or the
+// option of the field it comes from.
+std::string ErrorLineOf(const json& error) {
+    std::string about;
+    if (!error.at("file").is_null()) {
+        about = TextOf(error, "file") + ": ";
+    } else if (!error.at("input").is_null()) {
+        about = OptionOf(error.at("input")) + ": ";
+    }
+    return "cadrimo-calc: error: " + about + TextOf(error, "text") + "\n";
 }
 
 // The document says what the text output and the files say.
@@ -306,8 +347,7 @@ TEST(CalcJson, AgreesWithTheTextOutputAndTheFiles) {
 
         const json& error = doc.at("error");
         if (text.exitCode == 2) {
-            const std::string file = error.at("file").is_null() ? "" : TextOf(error, "file") + ": ";
-            EXPECT_EQ("cadrimo-calc: error: " + file + TextOf(error, "text") + "\n", text.err);
+            EXPECT_EQ(ErrorLineOf(error), text.err);
         } else {
             EXPECT_TRUE(error.is_null()) << c.name;
         }
@@ -403,6 +443,221 @@ TEST(CalcJson, EachRequestFieldIsOneOptionOneKeyAndOneInputOfTheWindow) {
             << kOptionAndKey[i].second;
     }
     EXPECT_TRUE(Listing(dir.path()).empty());
+}
+
+// Each field that can end a run names itself: the error line leads with its option, the
+// document's error or input notice gives its key, and the text is exactly the window's. What
+// two fields give together names neither.
+TEST(CalcInput, AnErrorOrInputNoticeNamesTheFieldItComesFrom) {
+    const std::string tooLong(256, '1');
+    const std::string huge = "1" + std::string(200, '0');
+    const std::string tiny = "0." + std::string(199, '0') + "1";
+    const struct {
+        const char* name;
+        Args args;
+        int exitCode;
+        std::string text;
+        std::string input; // empty: none
+    } cases[] = {
+        {"a crystal text too long", {"--xtal", tooLong}, 2, kRangeCheckError, "xtal"},
+        {"an IF text too long", {"--if", tooLong}, 2, kRangeCheckError, "if"},
+        {"an IF the table cannot hold", {"--if", "99999999999"}, 2, kRangeCheckError, "if"},
+        {"a predivider that is no whole number",
+         {"--predivider", "2.5"},
+         2,
+         NotValidIntegerText("2.5"),
+         "predivider"},
+        {"a predivider whose K overflows",
+         {"--project", "LED:N", "--predivider", "999999"},
+         2,
+         kIntegerOverflow,
+         "predivider"},
+        {"a predivider whose target overflows",
+         {"--project", "LCD:N", "--predivider", "85000"},
+         2,
+         kRangeCheckError,
+         "predivider"},
+        {"an expected reading too long", {"--expected", tooLong}, 2, kRangeCheckError, "expected"},
+        {"an observed reading too long", {"--observed", tooLong}, 2, kRangeCheckError, "observed"},
+        {"a UHF expected reading too long",
+         {"--expected-uhf", tooLong},
+         2,
+         kRangeCheckError,
+         "expectedUhf"},
+        {"a UHF observed reading too long",
+         {"--observed-uhf", tooLong},
+         2,
+         kRangeCheckError,
+         "observedUhf"},
+        {"no crystal", {"--xtal", ""}, 1, kNoticeXtalEmpty, "xtal"},
+        {"a crystal out of range", {"--xtal", "40"}, 1, kNoticeXtalRange, "xtal"},
+        {"no predivider", {"--predivider", ""}, 1, kNoticePredividerEmpty, "predivider"},
+        {"a predivider of letters",
+         {"--predivider", "x"},
+         1,
+         kNoticePredividerInvalid,
+         "predivider"},
+        {"an implausible ratio", {"--expected", "5"}, 1, RatioNotice("10"), ""},
+        {"a ratio beyond a double",
+         {"--expected", huge, "--observed", tiny},
+         2,
+         kFloatingPointOverflow,
+         ""},
+    };
+    for (const auto& c : cases) {
+        const TTempDir dir;
+        const TProcessResult text = Calc(c.args, dir.path());
+        EXPECT_EQ(text.exitCode, c.exitCode) << c.name;
+        Args jsonArgs = c.args;
+        jsonArgs.emplace_back("--json");
+        const json doc = json::parse(Calc(jsonArgs, dir.path()).out);
+        if (c.exitCode == 2) {
+            const std::string option = c.input.empty() ? "" : OptionOf(c.input) + ": ";
+            EXPECT_EQ(text.err, "cadrimo-calc: error: " + option + c.text + "\n") << c.name;
+            const json& error = doc.at("error");
+            EXPECT_EQ(error.at("text"), c.text) << c.name;
+            EXPECT_EQ(error.at("input"), c.input.empty() ? json() : json(c.input)) << c.name;
+        } else {
+            EXPECT_EQ(text.out, c.text + "\n") << c.name; // the notice exactly as it stands
+            const json& notice = doc.at("notices").back();
+            EXPECT_EQ(notice.at("text"), c.text) << c.name;
+            EXPECT_EQ(notice.contains("input") ? notice.at("input").get<std::string>() : "",
+                      c.input)
+                << c.name;
+        }
+    }
+}
+
+// What diff -u gives for the same two byte strings, each carriage return shown as \r.
+std::string DiffOf(const fs::path& old, const std::string& oldLabel, const fs::path& current,
+                   const std::string& newLabel) {
+    const TProcessResult diff =
+        RunProcess("/usr/bin/diff",
+                   {"-u", "--label", oldLabel, "--label", newLabel, old.string(), current.string()},
+                   old.parent_path());
+    std::string shown;
+    for (const char c : diff.out) {
+        shown += c == '\r' ? std::string("\\r") : std::string(1, c);
+    }
+    return shown;
+}
+
+// --diff shows what diff -u shows, carriage returns visible, so that line endings alone are
+// seen; --check's lines stay as they are, with a hint where only the line endings differ.
+TEST(CalcDiff, ShowsWhatDiffShowsAndTellsOfLineEndings) {
+    const Args inputs{"--xtal", "4"};
+    const TTempDir fresh;
+    WriteCurrentFiles(inputs, fresh);
+    const std::string out = Calc(inputs, fresh.path()).out;
+    const std::string hint = "cadrimo-calc: iftable.inc differs in line endings only (CR LF "
+                             "expected; a .gitattributes line \"*.inc -text\" keeps them)\n";
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void(const TTempDir&)> change;
+        std::string err;
+    } cases[] = {
+        {"another crystal's constants", "t1234led.inc",
+         [](const TTempDir& d) {
+             ASSERT_EQ(Calc({"--xtal", "7"}, d.path()).exitCode, 0);
+         },
+         ""},
+        {"missing", "z4led.inc", [](const TTempDir& d) { fs::remove(d.path() / "z4led.inc"); }, ""},
+        {"LF where CR LF belongs", "iftable.inc",
+         [](const TTempDir& d) {
+             std::string text = d.Read("iftable.inc");
+             text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+             d.Write("iftable.inc", text);
+         },
+         hint},
+    };
+    for (const auto& c : cases) {
+        const TTempDir dir;
+        WriteCurrentFiles(inputs, dir);
+        c.change(dir);
+        const bool missing = !fs::exists(dir.path() / c.file);
+        const std::string diff = missing
+                                     ? DiffOf("/dev/null", "/dev/null", fresh.path() / c.file,
+                                              std::string(c.file) + " (new)")
+                                     : DiffOf(dir.path() / c.file, c.file, fresh.path() / c.file,
+                                              std::string(c.file) + " (new)");
+        const std::string stale = std::string(c.file) + (missing ? ": missing\n" : ": differs\n");
+        for (const Args& mode : {Args{"--check", "--diff"}, Args{"--diff"}}) {
+            Args args = inputs;
+            args.insert(args.end(), mode.begin(), mode.end());
+            const TProcessResult r = Calc(args, dir.path());
+            EXPECT_EQ(r.exitCode, 1) << c.name;
+            EXPECT_EQ(r.out, out + stale + diff) << c.name;
+            EXPECT_EQ(r.err, c.err + NothingWritten("--check")) << c.name;
+        }
+        // Without --diff the lines scripts match are all there is.
+        Args check = inputs;
+        check.emplace_back("--check");
+        const TProcessResult plain = Calc(check, dir.path());
+        EXPECT_EQ(plain.out, out + stale) << c.name;
+        EXPECT_EQ(plain.err, c.err + NothingWritten("--check")) << c.name;
+    }
+}
+
+// -q leaves errors and the stale files: no results, notices or summary lines.
+TEST(CalcQuiet, LeavesOnlyErrorsAndStaleFiles) {
+    const TTempDir dir;
+    const struct {
+        Args args;
+        int exitCode;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"-q"}, 0, "", ""},
+        {{"--quiet", "--xtal", "4", "--check"}, 1, "t1234led.inc: differs\n", ""},
+        {{"-q", "--dry-run"}, 0, "", ""},
+        {{"-q", "--xtal", ""}, 1, "", ""},
+        {{"-q", "--xtal", std::string(256, '1')},
+         2,
+         "",
+         "cadrimo-calc: error: --xtal: Range check error\n"},
+    };
+    for (const auto& c : cases) {
+        const TProcessResult r = Calc(c.args, dir.path());
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.back();
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+        EXPECT_EQ(r.err, c.err) << c.args.back();
+    }
+    ASSERT_EQ(dir.Files().size(), 3u); // the first run wrote
+    const TProcessResult print = Calc({"-q", "--print", "z4led.inc"}, dir.path());
+    EXPECT_EQ(print.out, dir.Read("z4led.inc"));
+    EXPECT_EQ(print.err, "");
+}
+
+// The project list names the files each project's runs write, as a solved dry run lists them.
+TEST(CalcJson, TheProjectListNamesTheFilesEachProjectWrites) {
+    const TTempDir dir;
+    const TProcessResult list = Calc({"--list", "--json"}, dir.path());
+    EXPECT_EQ(list.exitCode, 0);
+    const json projects = json::parse(list.out).at("projects");
+    ASSERT_EQ(projects.size(), static_cast<std::size_t>(kProjectCount));
+    for (const json& project : projects) {
+        const int index = project.at("index");
+        const TProjectInfo& row = ProjectTable()[static_cast<std::size_t>(index)];
+        EXPECT_EQ(project.at("shortName"), row.shortName);
+        EXPECT_EQ(project.at("predivider"), row.predividerText);
+        // A crystal each project solves.
+        for (const char* xtal : {"10", "4"}) {
+            const TProcessResult dry =
+                Calc({"--project", std::to_string(index), "--xtal", xtal, "--dry-run", "--json"},
+                     dir.path());
+            if (dry.exitCode != 0) {
+                continue;
+            }
+            std::vector<std::string> names;
+            const json doc = json::parse(dry.out);
+            for (const json& file : doc.at("files")) {
+                names.push_back(file.at("name"));
+            }
+            EXPECT_EQ(project.at("files").get<std::vector<std::string>>(), names) << index;
+            break;
+        }
+    }
 }
 
 } // namespace

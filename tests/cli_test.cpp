@@ -137,7 +137,7 @@ TEST_F(CalcCli, StrayBytesCountOneAndAreQuotedAsTheyCame) {
     EXPECT_EQ(Calc({"--if", "10" + std::string(253, '\xB5')}).exitCode, 0);
     const TProcessResult tooLong = Calc({"--if", "10" + std::string(254, '\xB5')});
     EXPECT_EQ(tooLong.exitCode, 2);
-    EXPECT_EQ(tooLong.err, "cadrimo-calc: error: Range check error\n");
+    EXPECT_EQ(tooLong.err, "cadrimo-calc: error: --if: Range check error\n");
 }
 
 // "--name=VALUE" gives VALUE whatever it is, exactly as "--name VALUE" does; it never takes the
@@ -223,7 +223,7 @@ TEST_F(CalcCli, AnErrorGoesToStandardErrorWithExitTwo) {
     const TProcessResult r = Calc({"--project", "8", "--predivider", "100000"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "cadrimo-calc: error: Integer overflow\n");
+    EXPECT_EQ(r.err, "cadrimo-calc: error: --predivider: Integer overflow\n");
     EXPECT_TRUE(dir.Files().empty());
 
     // The locale's separator passes the check and fails the conversion; the other one fails
@@ -232,7 +232,8 @@ TEST_F(CalcCli, AnErrorGoesToStandardErrorWithExitTwo) {
     const std::string fraction = std::string("2") + sep + "5";
     const TProcessResult conv = Calc({"--predivider", fraction});
     EXPECT_EQ(conv.exitCode, 2);
-    EXPECT_EQ(conv.err, "cadrimo-calc: error: '" + fraction + "' is not a valid integer value\n");
+    EXPECT_EQ(conv.err, "cadrimo-calc: error: --predivider: '" + fraction +
+                            "' is not a valid integer value\n");
     const TProcessResult other = Calc({"--predivider", sep == '.' ? "2,5" : "2.5"});
     EXPECT_EQ(other.exitCode, 1);
     EXPECT_EQ(other.out, "Predivision factor must be valid number!\n");
@@ -272,7 +273,7 @@ TEST_F(CalcCli, AHeldFolderIsWaitedForAndSaysSo) {
     // run touches nothing in the folder and takes no lock.
     const TProcessResult check = Calc({"--check", "--wait", "0"});
     EXPECT_EQ(check.exitCode, 2);
-    EXPECT_EQ(check.err, busy);
+    EXPECT_EQ(check.err, busy + "cadrimo-calc: nothing written (--check)\n");
     const TProcessResult json = Calc({"--json", "--wait", "0"});
     EXPECT_EQ(json.exitCode, 2);
     EXPECT_NE(json.out.find("\"text\": \"another run is writing into this folder\""),
@@ -312,7 +313,7 @@ TEST_F(CalcCli, AReadersLockLetsChecksThroughAndNamesItsHolderToWriters) {
     ASSERT_TRUE(reader.Held());
     const TProcessResult check = Calc({"--check", "--wait", "0"});
     EXPECT_EQ(check.exitCode, 1);
-    EXPECT_EQ(check.err, "");
+    EXPECT_EQ(check.err, "cadrimo-calc: nothing written (--check)\n"); // no wait
     const TProcessResult write = Calc({"--wait", "0.6"});
     EXPECT_EQ(write.exitCode, 2);
     const std::string user = asOther ? "nobody" : ::getpwuid(::geteuid())->pw_name;
@@ -469,7 +470,7 @@ TEST(CalcCliLocale, ACommaLocaleChangesOnlyThePredividerCheck) {
     const TProcessResult comma =
         RunProcess(CADRIMO_CALC_PATH, {"--predivider", "2,5"}, d.path(), de);
     EXPECT_EQ(comma.exitCode, 2);
-    EXPECT_EQ(comma.err, "cadrimo-calc: error: '2,5' is not a valid integer value\n");
+    EXPECT_EQ(comma.err, "cadrimo-calc: error: --predivider: '2,5' is not a valid integer value\n");
     const TProcessResult point =
         RunProcess(CADRIMO_CALC_PATH, {"--predivider", "2.5"}, d.path(), de);
     EXPECT_EQ(point.exitCode, 1);

@@ -1,5 +1,5 @@
-// The bash completion of cadrimo-calc, driven the way bash drives it: the line, the words as
-// bash splits them (at blanks, '=' and ':'), and the replies it would insert.
+// The bash completion of cadrimo-calc and of cadrimo, driven the way bash drives it: the line,
+// the words as bash splits them (at blanks, '=' and ':'), and the replies it would insert.
 
 #include "calc/project_table.h"
 #include "output/include_files.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -22,27 +23,35 @@ using test_support::TTempDir;
 
 const char* const kBashCompletion = "/usr/share/bash-completion/bash_completion";
 
-// $1 the completion, $2 cadrimo-calc, $3 the line after the command, then the words after the
-// command; the last word is the one being completed. Prints one reply a line.
+// $1 the completion, $2 its function, $3 the program, $4 the line after the command, then the
+// words after the command; the last word is the one being completed. Prints one reply a line.
 const char* const kHarness = R"(
 source /usr/share/bash-completion/bash_completion
 source "$1"
-calc=$2
-COMP_LINE="$calc $3"
+complete_with=$2
+program=$3
+COMP_LINE="$program $4"
 COMP_POINT=${#COMP_LINE}
-shift 3
-COMP_WORDS=("$calc" "$@")
+shift 4
+COMP_WORDS=("$program" "$@")
 COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ))
 COMPREPLY=()
-_cadrimo_calc "$calc" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+"$complete_with" "$program" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
 printf '%s\n' "${COMPREPLY[@]}"
 )";
 
-std::vector<std::string> Complete(const std::string& line, const std::vector<std::string>& words) {
-    std::vector<std::string> args{
-        "-c", kHarness, "bash", CADRIMO_COMPLETION_PATH, CADRIMO_CALC_PATH, line};
+// What the completion of `program` offers for the line, in the folder `cwd`.
+struct TCompleted {
+    const char* completion = CADRIMO_COMPLETION_PATH;
+    const char* function = "_cadrimo_calc";
+    const char* program = CADRIMO_CALC_PATH;
+};
+
+std::vector<std::string> Complete(const std::string& line, const std::vector<std::string>& words,
+                                  const TCompleted& of = {}, const TTempDir& cwd = TTempDir()) {
+    std::vector<std::string> args{"-c",        kHarness,   "bash", of.completion,
+                                  of.function, of.program, line};
     args.insert(args.end(), words.begin(), words.end());
-    const TTempDir cwd;
     const TProcessResult r = RunProcess("/bin/bash", args, cwd.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> replies;
@@ -116,10 +125,26 @@ TEST_F(CalcCompletion, PrintOffersTheIncludeFiles) {
 TEST_F(CalcCompletion, OptionsComeFromTheProgramsHelp) {
     EXPECT_EQ(Complete("--exp", {"--exp"}),
               (std::vector<std::string>{"--expected", "--expected-uhf"}));
-    EXPECT_EQ(Complete("--d", {"--d"}), (std::vector<std::string>{"--dir", "--dry-run"}));
+    EXPECT_EQ(Complete("--d", {"--d"}), (std::vector<std::string>{"--dir", "--diff", "--dry-run"}));
     // No positional arguments: a bare word gets nothing.
     EXPECT_EQ(Complete("x", {"x"}), std::vector<std::string>{});
 }
+
+#ifdef CADRIMO_PATH
+// The window's program: its options from its own --help, which needs no display, and for DIR a
+// folder or a file, whose folder it means.
+TEST_F(CalcCompletion, CadrimoOffersItsOptionsFoldersAndFiles) {
+    const TCompleted cadrimo{CADRIMO_WINDOW_COMPLETION_PATH, "_cadrimo", CADRIMO_PATH};
+    EXPECT_EQ(Complete("--", {"--"}, cadrimo),
+              (std::vector<std::string>{"--help", "--version", "--ask-folder"}));
+    const TTempDir cwd;
+    std::filesystem::create_directory(cwd.path() / "firmware");
+    cwd.Write("counter.asm", "");
+    std::vector<std::string> offered = Complete("", {""}, cadrimo, cwd);
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (std::vector<std::string>{"counter.asm", "firmware"}));
+}
+#endif
 
 } // namespace
 } // namespace cadrimo

@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <set>
 
 namespace cadrimo::ui {
 
@@ -57,7 +58,71 @@ QString VersionText() {
     return QString("cadrimo ") + kVersion + "\n";
 }
 
+// Qt's own options, as its documentation of QGuiApplication and QApplication lists them: those
+// that take the next argument as their value, and those that take none.
+const std::set<std::string> kToolkitOptionsWithValue = {
+    "platform",        "platformpluginpath", "platformtheme", "plugin",
+    "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+    "display",         "geometry",           "style",         "stylesheet"};
+const std::set<std::string> kToolkitFlags = {"reverse", "widgetcount", "qmljsdebugger", "dialogs",
+                                             "fontengine"};
+
+// The name of an option given with one dash or two ("-style=fusion": "style"); empty for an
+// argument that is no such option.
+std::string ToolkitOptionName(const std::string& argument) {
+    if (argument.size() < 2 || argument[0] != '-') {
+        return {};
+    }
+    const std::size_t start = argument[1] == '-' ? 2 : 1;
+    return argument.substr(start, argument.find('=') - start);
+}
+
 } // namespace
+
+std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& arguments) {
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (i > 0 && argument == "--") {
+            kept.insert(kept.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                        arguments.end());
+            break;
+        }
+        const std::string name = i > 0 ? ToolkitOptionName(argument) : std::string();
+        const bool inlineValue = argument.find('=') != std::string::npos;
+        if (kToolkitOptionsWithValue.count(name) > 0) {
+            i += inlineValue ? 0 : 1; // its value too
+            continue;
+        }
+        if (kToolkitFlags.count(name) > 0) {
+            continue;
+        }
+        kept.push_back(argument);
+    }
+    return kept;
+}
+
+std::optional<QString> UsageMistake(const std::vector<std::string>& arguments) {
+    QStringList decoded;
+    for (const std::string& argument : arguments) {
+        decoded << DecodedName(argument);
+    }
+    QCommandLineParser parser;
+    Describe(parser);
+    if (!parser.parse(decoded)) {
+        // "Unknown option 'x'." as a clause like the others.
+        QString error = parser.errorText();
+        if (error.endsWith('.')) {
+            error.chop(1);
+        }
+        error[0] = error[0].toLower();
+        return error + " (see cadrimo --help)";
+    }
+    if (const qsizetype given = parser.positionalArguments().size(); given > 1) {
+        return "one folder at most, not " + QString::number(given) + " (see cadrimo --help)";
+    }
+    return std::nullopt;
+}
 
 std::optional<QString> InformationRequested(const QStringList& arguments) {
     QCommandLineParser parser;
@@ -82,27 +147,17 @@ std::optional<QString> InformationRequested(const QStringList& arguments) {
 
 TOutputChoice ChooseOutputDir(const std::vector<std::string>& arguments,
                               const std::filesystem::path& workingDir) {
+    if (const std::optional<QString> mistake = UsageMistake(arguments)) {
+        return {{}, *mistake};
+    }
     QStringList decoded;
     for (const std::string& argument : arguments) {
         decoded << DecodedName(argument);
     }
     QCommandLineParser parser;
     Describe(parser);
-    if (!parser.parse(decoded)) {
-        // "Unknown option 'x'." as a clause like the others.
-        QString error = parser.errorText();
-        if (error.endsWith('.')) {
-            error.chop(1);
-        }
-        error[0] = error[0].toLower();
-        return {{}, error + " (see cadrimo --help)"};
-    }
+    parser.parse(decoded);
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() > 1) {
-        return {{},
-                "one folder at most, not " + QString::number(positional.size()) +
-                    " (see cadrimo --help)"};
-    }
     if (positional.isEmpty()) {
         if (parser.isSet(kAskFolderOption)) {
             return {{}, {}, true};
@@ -126,7 +181,8 @@ TOutputChoice ChooseOutputDir(const std::vector<std::string>& arguments,
         return {{}, "the folder '" + positional.front() + "' does not exist"};
     }
     if (found == TFolderCheck::NotAFolder) {
-        return {{}, "'" + positional.front() + "' is not a folder"};
+        // A file, such as the firmware's source dropped on the launcher: its folder is meant.
+        return {dir.parent_path(), {}, false, DecodedName(dir.filename().string())};
     }
     return {dir, {}};
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -55,12 +56,34 @@ std::string ShellWord(const std::string& path) {
     return quoted + "'";
 }
 
+// Qt's own account of why it stopped: the warnings it gave before, or where it gave none its
+// last message, each line after "Qt: ".
+std::string QtReason(const std::vector<THeldMessage>& held, const QString& fatalText) {
+    QStringList lines;
+    for (const THeldMessage& message : held) {
+        if (message.type == QtDebugMsg || message.type == QtInfoMsg) {
+            continue;
+        }
+        const bool named = !message.category.isEmpty() && message.category != "default";
+        lines << (named ? QString::fromUtf8(message.category) + ": " : QString()) + message.text;
+    }
+    if (lines.isEmpty()) {
+        lines << fatalText;
+    }
+    std::string reason;
+    for (const QString& line : lines.join('\n').split('\n', Qt::SkipEmptyParts)) {
+        reason += "Qt: " + line.toStdString() + "\n";
+    }
+    return reason;
+}
+
 void StartMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     TGuardState& state = GuardState();
     if (type == QtFatalMsg) {
         const std::string sentence =
             NoDisplayMessage(EnvironmentText("DISPLAY"), EnvironmentText("WAYLAND_DISPLAY"));
-        std::fprintf(stderr, "%s\n%s", sentence.c_str(), state.advice.c_str());
+        const std::string reason = QtReason(state.heldMessages, text);
+        std::fprintf(stderr, "%s\n%s%s", sentence.c_str(), reason.c_str(), state.advice.c_str());
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }

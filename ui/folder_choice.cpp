@@ -26,6 +26,7 @@ bool TFolderChoice::Choose(TMessagePresenter& presenter, QWidget* parent) {
     }
     dir_ = *chosen;
     pending_ = false;
+    fromFile_.clear();
     return true;
 }
 
@@ -37,7 +38,8 @@ QString TFolderChoice::CalculateToolTip() const {
     if (pending_) {
         return "Asks first which folder the include files go into";
     }
-    return "Writes the include files into " + ShownName(FolderDisplayText(dir_));
+    const QString folder = "Writes the include files into " + ShownName(FolderDisplayText(dir_));
+    return fromFile_.isEmpty() ? folder : folder + " (the folder of " + ShownName(fromFile_) + ")";
 }
 
 } // namespace cadrimo::ui

@@ -15,8 +15,10 @@ class TMessagePresenter;
 // asks for one before it runs.
 class TFolderChoice {
 public:
-    explicit TFolderChoice(std::filesystem::path dir = {}, bool askFirst = false)
-        : dir_(std::move(dir)), pending_(askFirst) {}
+    // `fromFile`: the name of the file whose folder `dir` is, as the program was given it.
+    explicit TFolderChoice(std::filesystem::path dir = {}, bool askFirst = false,
+                           QString fromFile = {})
+        : dir_(std::move(dir)), pending_(askFirst), fromFile_(std::move(fromFile)) {}
 
     // The folder the next run writes into (empty: the working directory of the moment).
     const std::filesystem::path& Dir() const { return dir_; }
@@ -34,6 +36,7 @@ public:
 private:
     std::filesystem::path dir_;
     bool pending_;
+    QString fromFile_;
 };
 
 } // namespace cadrimo::ui

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kExitUsage = 64; // EX_USAGE
+
 // The help or version text, if asked for: answered without a display, since a man page is made
 // from it on machines that have none.
 std::optional<QString> Information(int argc, char** argv) {
@@ -39,6 +41,13 @@ int main(int argc, char** argv) {
         std::fputs(text->toLocal8Bit().constData(), stdout);
         return EXIT_SUCCESS;
     }
+    // The bytes the program was given, without what the toolkit takes for itself: a mistake in
+    // them is answered on the terminal before a display is needed.
+    const std::vector<std::string> arguments = WithoutToolkitOptions({argv, argv + argc});
+    if (const std::optional<QString> mistake = UsageMistake(arguments)) {
+        std::fprintf(stderr, "cadrimo: %s\n", mistake->toLocal8Bit().constData());
+        return kExitUsage;
+    }
 
     // A file-size limit fails the write with a message instead of killing the window.
     cadrimo::TreatFileSizeLimitAsError();
@@ -54,8 +63,6 @@ int main(int argc, char** argv) {
     FollowDesktopLanguage(app);
 
     TMessageBoxPresenter presenter;
-    // The toolkit has taken its own options out of argv; the rest is read as the bytes it is.
-    const std::vector<std::string> arguments(argv, argv + argc);
     std::error_code noWorkingDir;
     const TOutputChoice output =
         ChooseOutputDir(arguments, std::filesystem::current_path(noWorkingDir));
@@ -67,6 +74,9 @@ int main(int argc, char** argv) {
     Tform1 Form1(presenter, output.dir);
     if (output.ask) {
         Form1.AskForFolderFirst();
+    }
+    if (!output.fromFile.isEmpty()) {
+        Form1.TakeFolderOfFile(output.fromFile);
     }
     Form1.show();
     // Ask for the keyboard focus too: without a window manager nobody else hands it over.

@@ -285,15 +285,28 @@ void Tform1::btnCalculateClick() {
     {
         const TRunScope scope(running_);
         written_.clear();
+        lastNotice_.clear();
+        ClearInputMark();
+        // The field the box that ended the run was about, and what it said.
+        const TRequestField* input = nullptr;
+        QString problem;
         try {
             // A notice may stay open for long: other runs into the folder must not wait for it.
-            RunCalculation(BuildRequest(), *this, folder_.Dir(), TFolderLocking::BetweenNotices);
+            const TRunOutcome outcome = RunCalculation(BuildRequest(), *this, folder_.Dir(),
+                                                       TFolderLocking::BetweenNotices);
+            input = outcome.noticeInput;
+            problem = lastNotice_;
         } catch (const TCalcError& error) {
             presenter_.ShowError(this, ErrorText(error), Informative(&error));
+            input = InputOf(error);
+            problem = ErrorText(error);
         } catch (const std::exception& error) {
             presenter_.ShowError(this, QString::fromUtf8(error.what()), Informative());
         } catch (const TWindowClosed&) {
             return; // the program ends, nothing more written
+        }
+        if (input != nullptr) {
+            PointToInput(*input, problem);
         }
     }
     if (closeRequested_) {
@@ -374,7 +387,8 @@ void Tform1::RefreshWindow() {
 void Tform1::ShowNotice(const std::string& text) {
     // The notice waits for the user, not for the search: the arrow shows over it meanwhile.
     QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    presenter_.ShowNotice(this, FromUtf8(text), Informative());
+    lastNotice_ = FromUtf8(text);
+    presenter_.ShowNotice(this, lastNotice_, Informative());
     QGuiApplication::restoreOverrideCursor();
 }
 

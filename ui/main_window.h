@@ -64,6 +64,8 @@ public:
 
     // Started with no folder (--ask-folder): the first Calculate asks where the files go.
     void AskForFolderFirst();
+    // Started with a file, whose folder the files go into: the Calculate button says so.
+    void TakeFolderOfFile(const QString& file);
     // Ctrl+O: the folder dialog; every later run writes into the folder chosen.
     void ChooseFolder();
     // F1: what the program is, its version and licence.
@@ -89,12 +91,19 @@ private:
     QString Informative(const TCalcError* error = nullptr) const;
     // A Close while the run waits for its folder: ends the wait and tells the run to give up.
     bool EndWaitOnClose();
+    // After a box about one field's text has closed: the focus goes into that field, and its
+    // accessible description leads with `problem` until the text is edited or the next run
+    // starts (main_window_inputs.cpp).
+    void PointToInput(const TRequestField& field, const QString& problem);
+    void ClearInputMark();
 
     TMessagePresenter& presenter_;
     // Where the runs write, given at start or chosen since.
     TFolderChoice folder_;
     // The include files the current run has written so far, in order.
     std::vector<std::filesystem::path> written_;
+    // The last notice the current run showed.
+    QString lastNotice_;
     // A run is in progress: a second Calculate is dropped and a Close waits for its end.
     bool running_ = false;
     bool closeRequested_ = false;

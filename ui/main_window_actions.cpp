@@ -36,6 +36,11 @@ void Tform1::AskForFolderFirst() {
     UpdateCalculateToolTip();
 }
 
+void Tform1::TakeFolderOfFile(const QString& file) {
+    folder_ = TFolderChoice(folder_.Dir(), false, file);
+    UpdateCalculateToolTip();
+}
+
 void Tform1::ChooseFolder() {
     if (running_) {
         return; // the run's folder stays the one it started with

@@ -1,7 +1,7 @@
-// What the page builds itself from: the window's control table and the project table, so that
-// the page and the window cannot disagree. The tables go to the page as one JSON text, which the
-// page parses at once: far fewer crossings between the module and the page than an object built
-// property by property.
+// What the page is made from: the window's control table and the project table, so that the page
+// and the window cannot disagree. The page's build reads them from the module as one JSON text
+// and puts the window and what its scripts need of the tables into the HTML: the page takes
+// nothing of them from the module at start.
 #include "calc/project_table.h"
 #include "calc/run/request_fields.h"
 #include "ui/table/control_table.h"
@@ -158,22 +158,26 @@ std::string RequestFields() {
     return fields + ']';
 }
 
-std::string ProjectLabels() {
-    std::string labels = "[";
+// A text of each project, in the selector's order.
+std::string ProjectTexts(std::string_view TProjectInfo::*text) {
+    std::string texts = "[";
     for (const TProjectInfo& row : ProjectTable()) {
-        labels += labels.size() > 1 ? "," : "";
-        AppendQuoted(labels, row.label);
+        texts += texts.size() > 1 ? "," : "";
+        AppendQuoted(texts, row.*text);
     }
-    return labels + ']';
+    return texts + ']';
 }
 
-// { window, controls, requestFields, projectLabels }
+// { window, controls, requestFields, projectLabels, projectPredividers, noProjectPredivider }:
+// the predivider texts are those the selector sets for each entry and for none.
 std::string Tables() {
     return TJsonObject()
         .Value("window", Window())
         .Value("controls", Controls())
         .Value("requestFields", RequestFields())
-        .Value("projectLabels", ProjectLabels())
+        .Value("projectLabels", ProjectTexts(&TProjectInfo::label))
+        .Value("projectPredividers", ProjectTexts(&TProjectInfo::predividerText))
+        .Text("noProjectPredivider", PredividerTextFor(-1))
         .Json();
 }
 
@@ -181,13 +185,8 @@ std::string Tables() {
 
 } // namespace cadrimo::web
 
-// The module's exports for the page: the tables as one JSON text, built once, and the predivider
-// text of a project entry (or of none, -1).
+// The tables as one JSON text, built once; the page's build reads them (tools/window_markup.mjs).
 extern "C" EMSCRIPTEN_KEEPALIVE const cadrimo::web::TPageText* cadrimo_tables() {
     static const std::string tables = cadrimo::web::Tables();
     return cadrimo::web::PageText(tables);
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE const cadrimo::web::TPageText* cadrimo_predivider_text(int index) {
-    return cadrimo::web::PageText(cadrimo::PredividerTextFor(index));
 }

@@ -49,6 +49,16 @@ double CorrectionRatio(double expected, double observed) {
     return ratio;
 }
 
+// What `step` works out from the request's `field`; an error it raises comes from that field.
+template <class TStep> auto FromInput(std::string TCalcRequest::*field, TStep step) {
+    try {
+        return step();
+    } catch (TCalcError& error) {
+        error.SetInput(FieldIndex(field));
+        throw;
+    }
+}
+
 std::uint32_t Target(std::int32_t multiplier, double xtal, double ratio) {
     // (K x Xtal) x ratio, each product rounded to the extended format.
     const TExtended product =
@@ -86,6 +96,12 @@ public:
         }
         window_.ShowNotice(text);
     }
+    void InputNotice(const std::string& text, std::string TCalcRequest::*field) {
+        outcome_.endedOnInputNotice = true;
+        outcome_.noticeInput = FieldAt(FieldIndex(field));
+        Notice(text);
+    }
+    // A notice about the inputs together, such as the project chosen or two readings' ratio.
     void InputNotice(const std::string& text) {
         outcome_.endedOnInputNotice = true;
         Notice(text);
@@ -104,10 +120,16 @@ private:
     TIncludeFolder folder_;
 };
 
+// Crystal and ratio are checked by now: only a predivider that sets K can make the first band's
+// target too large.
+std::uint32_t FirstBandTarget(std::int32_t K, const TInputs& in) {
+    return FromInput(&TCalcRequest::predividerText, [&] { return Target(K, in.xtal, in.ratio); });
+}
+
 void RunLed(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInputs& in) {
     TWindowOperations& window = run.Window();
     const bool twoBand = row.IsTwoBand();
-    const std::uint32_t target = Target(K, in.xtal, in.ratio);
+    const std::uint32_t target = FirstBandTarget(K, in);
     if (const auto set = SearchLedTiming(target, row)) {
         window.ShowTimingFields(*set, false);
         window.RefreshWindow();
@@ -135,7 +157,7 @@ void RunLed(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInpu
 }
 
 void RunLcd(TRunState& run, std::int32_t K, const TInputs& in) {
-    const std::uint32_t target = Target(K, in.xtal, in.ratio);
+    const std::uint32_t target = FirstBandTarget(K, in);
     if (const auto set = SearchLcdTiming(target)) {
         run.Window().ShowTimingFields(*set, true);
         run.Window().RefreshWindow();
@@ -147,6 +169,11 @@ void RunLcd(TRunState& run, std::int32_t K, const TInputs& in) {
     }
 }
 
+// A numeric field of the request, read.
+double ReadInput(const TCalcRequest& request, std::string TCalcRequest::*field) {
+    return FromInput(field, [&] { return ReadNumberField(request.*field); });
+}
+
 // The steps of a run; the notices that end it early return from here.
 void Calculate(const TCalcRequest& request, TRunState& run) {
     TWindowOperations& window = run.Window();
@@ -154,31 +181,32 @@ void Calculate(const TCalcRequest& request, TRunState& run) {
     window.RefreshWindow();
 
     if (request.xtalText.empty()) {
-        run.InputNotice(kNoticeXtalEmpty);
+        run.InputNotice(kNoticeXtalEmpty, &TCalcRequest::xtalText);
         return;
     }
     if (request.predividerText.empty()) {
-        run.InputNotice(kNoticePredividerEmpty);
+        run.InputNotice(kNoticePredividerEmpty, &TCalcRequest::predividerText);
         return;
     }
     if (!IsValidPredivider(request.predividerText, request.decimalSeparator)) {
-        run.InputNotice(kNoticePredividerInvalid);
+        run.InputNotice(kNoticePredividerInvalid, &TCalcRequest::predividerText);
         return;
     }
 
     TInputs in{};
-    in.N = ConvertPredivider(request.predividerText);
-    in.xtal = ReadNumberField(request.xtalText);
-    const double ifMHz = ReadNumberField(request.ifText);
+    in.N = FromInput(&TCalcRequest::predividerText,
+                     [&] { return ConvertPredivider(request.predividerText); });
+    in.xtal = ReadInput(request, &TCalcRequest::xtalText);
+    const double ifMHz = ReadInput(request, &TCalcRequest::ifText);
     if (in.xtal < 0.5 || in.xtal > 20) {
-        run.InputNotice(kNoticeXtalRange);
+        run.InputNotice(kNoticeXtalRange, &TCalcRequest::xtalText);
         return;
     }
 
-    const double expected = ReadNumberField(request.expectedText);
-    const double observed = ReadNumberField(request.observedText);
-    const double expectedU = ReadNumberField(request.expectedUText);
-    const double observedU = ReadNumberField(request.observedUText);
+    const double expected = ReadInput(request, &TCalcRequest::expectedText);
+    const double observed = ReadInput(request, &TCalcRequest::observedText);
+    const double expectedU = ReadInput(request, &TCalcRequest::expectedUText);
+    const double observedU = ReadInput(request, &TCalcRequest::observedUText);
     in.ratio = CorrectionRatio(expected, observed);
     in.ratioU = CorrectionRatio(expectedU, observedU);
 
@@ -187,8 +215,12 @@ void Calculate(const TCalcRequest& request, TRunState& run) {
         run.InputNotice(kNoticeSelectProject);
         return;
     }
-    const std::int32_t K = GateMultiplier(*row, in.N);
+    const std::int32_t K =
+        FromInput(&TCalcRequest::predividerText, [&] { return GateMultiplier(*row, in.N); });
 
+    // An IF the table cannot hold fails here, named as the IF's, before the table is written.
+    static_cast<void>(
+        FromInput(&TCalcRequest::ifText, [&] { return ScaledIf(ifMHz, row->ifUnit); }));
     WriteIfTable(ifMHz, row->ifUnit, run.Folder());
 
     if (in.ratio < 0.5 || in.ratio > 2) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/run/calc_request.h"
+#include "calc/run/request_fields.h"
 #include "calc/run/window_operations.h"
 #include "output/include_folder.h"
 
@@ -15,6 +16,8 @@ enum class TBandResult { Solved, NotFound };
 struct TRunOutcome {
     // The run stopped at an input notice (a check, no project, an implausible ratio).
     bool endedOnInputNotice = false;
+    // The field that notice is about, where it is about one; null otherwise.
+    const TRequestField* noticeInput = nullptr;
     // The searched bands in order: the first, then the second of a two-band project.
     std::vector<TBandResult> bands;
     // Every include file the run made, in order: written, or compared or recorded in their
@@ -31,7 +34,8 @@ enum class TFolderLocking { WholeRun, BetweenNotices };
 
 // What the Calculate button does: checks and reads the request, writes the IF table, searches
 // each band, shows and writes the results and tells the outcome through `window`. Bad input ends
-// the run with a notice; errors leave it as TCalcError. The include files go into `dir` (empty:
+// the run with a notice; errors leave it as TCalcError, which names the field it comes from
+// (Input()) where it comes from one. The include files go into `dir` (empty:
 // the current working directory), or are compared with the files there or only recorded, as
 // `mode` says. The busy cursor is restored on every way out.
 TRunOutcome RunCalculation(const TCalcRequest& request, TWindowOperations& window,

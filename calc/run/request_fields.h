@@ -1,8 +1,10 @@
 #pragma once
 
+#include "calc/calc_error.h"
 #include "calc/run/calc_request.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,5 +36,26 @@ inline constexpr std::array<TRequestField, 7> kRequestFields{{
     {&TCalcRequest::observedUText, "edtObservedU", "observed-uhf", "observedUhf",
      "UHF band: observed reading", false},
 }};
+
+// The index in kRequestFields of the field that holds `text`; kRequestFields.size() for a text
+// that is no field.
+constexpr std::size_t FieldIndex(std::string TCalcRequest::*text) {
+    std::size_t i = 0;
+    while (i < kRequestFields.size() && kRequestFields[i].text != text) {
+        ++i;
+    }
+    return i;
+}
+
+// The field at `index` of kRequestFields; null past its end.
+constexpr const TRequestField* FieldAt(std::size_t index) {
+    return index < kRequestFields.size() ? &kRequestFields[index] : nullptr;
+}
+
+// The field an error comes from; null where it comes from none or from several at once.
+inline const TRequestField* InputOf(const TCalcError& error) {
+    const auto input = error.Input();
+    return input ? FieldAt(*input) : nullptr;
+}
 
 } // namespace cadrimo

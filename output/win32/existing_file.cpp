@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <windows.h>
 
 namespace cadrimo {
@@ -108,7 +109,7 @@ std::optional<std::uint64_t> SizeOf(TNativeHandle handle) {
 }
 
 TComparison CompareExistingFile(const std::filesystem::path& path, const TFileAt& target,
-                                const std::string& content) {
+                                const std::string& content, std::string* differing) {
     const TOpenedFile existing = OpenIncludeFile(path, target, TFileAccess::Read);
     if (!existing.Exists()) {
         return TComparison::Missing;
@@ -117,15 +118,25 @@ TComparison CompareExistingFile(const std::filesystem::path& path, const TFileAt
     if (!size) {
         ThrowWin32Error(::GetLastError(), path);
     }
-    if (*size != content.size()) {
+    const bool sameSize = *size == content.size();
+    if (!sameSize && differing == nullptr) {
         return TComparison::Differs;
     }
     // One byte more than it should have tells a file that grew since it was looked at.
-    const std::optional<std::string> bytes = ReadUpTo(existing.handle.get(), content.size() + 1);
+    const std::size_t wanted =
+        sameSize ? content.size() + 1 : std::max(content.size() + 1, kDifferingBytesKept);
+    std::optional<std::string> bytes = ReadUpTo(existing.handle.get(), wanted);
     if (!bytes) {
         ThrowWin32Error(::GetLastError(), path);
     }
-    return *bytes == content ? TComparison::Same : TComparison::Differs;
+    if (sameSize && *bytes == content) {
+        return TComparison::Same;
+    }
+    if (differing != nullptr) {
+        bytes->resize(std::min(bytes->size(), kDifferingBytesKept));
+        *differing = std::move(*bytes);
+    }
+    return TComparison::Differs;
 }
 
 } // namespace cadrimo

@@ -50,6 +50,8 @@ expected=(
     usr/share/metainfo/example.cadrimo.Cadrimo.metainfo.xml
     usr/share/man/man1/cadrimo.1.gz usr/share/man/man1/cadrimo-calc.1.gz
     usr/share/bash-completion/completions/cadrimo-calc
+    usr/share/bash-completion/completions/cadrimo
+    usr/share/doc/cadrimo/cadrimo-calc.schema.json
     usr/share/doc/cadrimo/copyright usr/share/doc/cadrimo/changelog.Debian.gz
 )
 for size in 16 24 32 48 64 128 256; do

@@ -45,8 +45,10 @@ private slots:
                 std::filesystem::create_directories((RootBytes() + "/" + folder).toStdString()));
         }
         QVERIFY(::symlink("firmware/counter", (RootBytes() + "/lnk").constData()) == 0);
-        QFile file(Root() + "/notes.txt");
-        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (const char* name : {"/notes.txt", "/firmware/counter/counter.asm"}) {
+            QFile file(Root() + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
     }
 
     // Qt cannot name what is not UTF-8, so QTemporaryDir would leave it behind.
@@ -111,8 +113,12 @@ private slots:
         QTest::newRow("missing past a link")
             << QByteArrayList{"lnk/../-neg"} << QByteArray() << QByteArray()
             << "the folder 'lnk/../-neg' does not exist";
-        QTest::newRow("a file") << QByteArrayList{"notes.txt"} << QByteArray() << QByteArray()
-                                << "'notes.txt' is not a folder";
+        // A file means the folder that holds it.
+        QTest::newRow("a file") << QByteArrayList{"notes.txt"} << QByteArray("%1") << QByteArray()
+                                << "";
+        QTest::newRow("a file in a folder")
+            << QByteArrayList{"firmware/counter/counter.asm"} << QByteArray("%1/firmware/counter")
+            << QByteArray("firmware/counter") << "";
         QTest::newRow("two folders")
             << QByteArrayList{"firmware", "firmware/counter"} << QByteArray() << QByteArray()
             << "one folder at most, not 2 (see cadrimo --help)";
@@ -143,6 +149,51 @@ private slots:
         QCOMPARE(choice.dir, expected);
         QVERIFY(SameFolder(choice.dir, folder.isEmpty() ? root : root / folder.toStdString()));
         QVERIFY(!choice.ask);
+    }
+
+    // Only a file given for DIR is named as where the folder came from.
+    void aFileIsNamedAsWhereTheFolderCameFrom() {
+        const std::filesystem::path root = RootBytes().toStdString();
+        QCOMPARE(ChooseOutputDir({"cadrimo", "firmware/counter/counter.asm"}, root).fromFile,
+                 QString("counter.asm"));
+        QCOMPARE(ChooseOutputDir({"cadrimo", "firmware/counter"}, root).fromFile, QString());
+    }
+
+    // Qt's own options, which it takes out of the arguments itself, are no mistake and no DIR;
+    // what is left is judged before a display is needed.
+    void usageMistakes_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QString>("mistake");
+        QTest::newRow("none") << QStringList{"x"} << QStringList{"x"} << "";
+        QTest::newRow("Qt's options with their values")
+            << QStringList{"-platform", "offscreen", "--style=fusion", "-reverse", "x"}
+            << QStringList{"x"} << "";
+        QTest::newRow("Qt's option with two dashes")
+            << QStringList{"--qwindowtitle", "T", "x"} << QStringList{"x"} << "";
+        QTest::newRow("after --, a name like an option")
+            << QStringList{"--", "-platform"} << QStringList{"--", "-platform"} << "";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << QStringList{"--bogus"}
+                                        << "unknown option 'bogus' (see cadrimo --help)";
+        QTest::newRow("two folders beside Qt's option")
+            << QStringList{"a", "-display", ":1", "b"} << QStringList{"a", "b"}
+            << "one folder at most, not 2 (see cadrimo --help)";
+    }
+    void usageMistakes() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, kept);
+        QFETCH(QString, mistake);
+        std::vector<std::string> line{"cadrimo"};
+        for (const QString& argument : arguments) {
+            line.push_back(argument.toStdString());
+        }
+        const std::vector<std::string> left = cadrimo::ui::WithoutToolkitOptions(line);
+        QStringList shown;
+        for (std::size_t i = 1; i < left.size(); ++i) {
+            shown << QString::fromStdString(left[i]);
+        }
+        QCOMPARE(shown, kept);
+        QCOMPARE(cadrimo::ui::UsageMistake(left).value_or(QString()), mistake);
     }
 
     // The desktop's start: asked at the first Calculate unless a folder came with it.

@@ -76,6 +76,19 @@ private slots:
         QCOMPARE(ToolTip(), "Writes the include files into " + chosenDir_->path());
     }
 
+    // Started with a file, the window says whose folder it writes into, until another is
+    // chosen.
+    void aFilesFolderIsNamedAsSuch() {
+        window_->TakeFolderOfFile("counter.asm");
+        QCOMPARE(ToolTip(), "Writes the include files into " + workDir_->path() +
+                                " (the folder of counter.asm)");
+        QCOMPARE(Control<QPushButton>("btnCalculate")->accessibleDescription().section('\n', 1),
+                 ToolTip());
+        presenter_->folderAnswer = PathOf(chosenDir_->path());
+        QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(ToolTip(), "Writes the include files into " + chosenDir_->path());
+    }
+
     // The panel never takes the focus, so both actions have keys as well as the menu.
     void thePanelsContextMenuHoldsTheFolderAndAbout() {
         auto* panel = Control<QFrame>("Panel1");

@@ -1,6 +1,7 @@
 # Starts the application without a display, once with none named and once with one that cannot
-# be opened: each must end with failure and the plain sentence that names the command-line front
-# end, not with Qt's abort. --help and --version need no display at all.
+# be opened: each must end with failure and the plain sentence, then Qt's own reason, then the
+# advice that names the command-line front end, not with Qt's abort. --help, --version and a
+# usage mistake need no display at all.
 # Usage: cmake -DAPP=<path of cadrimo> -DCALC=<path of cadrimo-calc> -P no_display_start.cmake
 
 set(advice "The same calculation runs on the command line with ${CALC}, for example:\n  ${CALC} --project \"All LED\" --xtal 10 --if 10.7\n")
@@ -22,8 +23,15 @@ function(expect_plain_refusal description expected)
     if(result EQUAL 0 OR NOT result MATCHES "^[0-9]+$")
         message(FATAL_ERROR "${description}: expected a failure exit status, got '${result}'")
     endif()
-    if(NOT "${output}${error}" STREQUAL "${expected}\n${advice}")
-        message(FATAL_ERROR "${description}: expected\n${expected}\n${advice}got\n${output}${error}")
+    # Qt names the display it could not reach, or that it had none.
+    string(REGEX MATCH "^([^\n]*)\n((Qt: [^\n]*\n)+)(.*)$" parts "${output}${error}")
+    set(sentence "${CMAKE_MATCH_1}")
+    set(reason "${CMAKE_MATCH_2}")
+    set(rest "${CMAKE_MATCH_4}")
+    if(NOT sentence STREQUAL "${expected}" OR NOT reason MATCHES "display"
+       OR NOT rest STREQUAL "${advice}")
+        message(FATAL_ERROR "${description}: expected\n${expected}\nQt: ...display...\n${advice}"
+                            "got\n${output}${error}")
     endif()
 endfunction()
 
@@ -41,6 +49,15 @@ endforeach()
 expect_plain_refusal("display that cannot be opened"
     "cadrimo: the display could not be opened (DISPLAY=${free_display})."
     DISPLAY=${free_display})
+
+# A usage mistake is answered before a display is looked for, with or without one.
+foreach(platform "--unset=QT_QPA_PLATFORM" "QT_QPA_PLATFORM=offscreen")
+    run_without_display(--unset=DISPLAY ${platform} ${APP} --bogus)
+    if(NOT result EQUAL 64 OR NOT "${output}${error}" STREQUAL
+       "cadrimo: unknown option 'bogus' (see cadrimo --help)\n")
+        message(FATAL_ERROR "--bogus (${platform}): status '${result}', said '${output}${error}'")
+    endif()
+endforeach()
 
 foreach(option --help --version)
     run_without_display(--unset=DISPLAY ${APP} ${option})

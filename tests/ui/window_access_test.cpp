@@ -1,6 +1,6 @@
 // The window as a screen reader and a keyboard reach it: every input named and explained, the
-// selector by its label, the panel no window of its own, the access keys, and one run done with
-// the keyboard alone, its notice read and copied.
+// selector by its label, the panel no window of its own, the access keys, one run done with
+// the keyboard alone, its notice read and copied, and the field a box was about.
 
 #include "calc/notices.h"
 #include "ui/message_presenter.h"
@@ -171,6 +171,27 @@ private slots:
         QCOMPARE(copied, shown);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("btnCalculate"));
+    }
+
+    // A box about one field leaves the focus in that field, whose description says what was
+    // wrong until its text is changed; a run that ends well leaves the focus where it was.
+    void aBoxAboutAFieldLeavesTheFocusThere() {
+        QLineEdit* xtal = Control("edtXtal");
+        const QString explanation = xtal->accessibleDescription();
+        const QString notice = QString::fromStdString(cadrimo::kNoticeXtalRange);
+        xtal->setText("40");
+        ClickCalculate();
+        QCOMPARE(presenter_->notices, QStringList{notice});
+        QCOMPARE(QApplication::focusWidget(), xtal);
+        QCOMPARE(Accessible(xtal)->text(QAccessible::Description), notice + '\n' + explanation);
+        QTest::keyClick(xtal, Qt::Key_Backspace);
+        QCOMPARE(Accessible(xtal)->text(QAccessible::Description), explanation);
+
+        xtal->setText("10");
+        Control<QPushButton>("btnCalculate")->setFocus();
+        ClickCalculate();
+        QCOMPARE(presenter_->notices.size(), 2);
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("btnCalculate"));
     }
 };

@@ -1,8 +1,9 @@
-// The page's size and its load-to-interactive time in Debian's chromium, side by side with a
-// static page of the same size: from the start of the navigation to the mark
-// 'cadrimo-interactive' (for the page: module compiled, window built, state idle; for the static
-// page: its one script at the end). The two are loaded in turn, each in a fresh browser context,
-// and the ratio of their medians printed. Run by hand, after scripts/web:
+// The page's size and its load times in Debian's chromium, side by side with a static page of the
+// same size: from the start of the navigation to the page's marks 'cadrimo-interactive' (its
+// window takes typing: behaviour attached, first focus taken) and 'cadrimo-ready' (the module is
+// there, state idle), and to the static page's 'cadrimo-interactive' (its one script at the end).
+// The two are loaded in turn, each in a fresh browser context, and the ratios of the medians
+// printed. Run by hand, after scripts/web:
 //   node web/bench/page_load.mjs [build-web/cadrimo.html] [LOADS]
 import { spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
@@ -29,15 +30,17 @@ function staticPageOfSize(size, dir) {
     return path;
 }
 
-async function loadTime(browser, path) {
+// The times of the marks that the page has set, by name.
+async function loadTimes(browser, path) {
     const context = await browser.newContext();
     const tab = await context.newPage();
     await tab.goto(pathToFileURL(path).href);
     await tab.waitForFunction(() => document.body.dataset.state === 'idle');
-    const time = await tab.evaluate(
-        () => performance.getEntriesByName('cadrimo-interactive')[0].startTime);
+    const times = await tab.evaluate(() => Object.fromEntries(
+        ['cadrimo-interactive', 'cadrimo-ready'].map((name) => performance.getEntriesByName(name))
+            .filter((marks) => marks.length).map(([mark]) => [mark.name, mark.startTime])));
     await context.close();
-    return time;
+    return times;
 }
 
 const median = (times) => [...times].sort((a, b) => a - b)[times.length >> 1];
@@ -52,14 +55,17 @@ const size = statSync(page).size;
 const staticPage = staticPageOfSize(size, dir);
 const staticSize = statSync(staticPage).size;
 const browser = await chromium.launch({ executablePath, headless: true });
-const times = { page: [], static: [] };
+const times = { interactive: [], ready: [], static: [] };
 try {
     // One load of each first, unmeasured: the browser's own start is no part of either.
-    await loadTime(browser, page);
-    await loadTime(browser, staticPage);
+    await loadTimes(browser, page);
+    await loadTimes(browser, staticPage);
     for (let i = 0; i < loads; ++i) {
-        times.page.push(await loadTime(browser, page));
-        times.static.push(await loadTime(browser, staticPage));
+        const marks = await loadTimes(browser, page);
+        times.interactive.push(marks['cadrimo-interactive']);
+        // A page built before 'cadrimo-ready' marked 'cadrimo-interactive' once the module was there.
+        times.ready.push(marks['cadrimo-ready'] ?? marks['cadrimo-interactive']);
+        times.static.push((await loadTimes(browser, staticPage))['cadrimo-interactive']);
     }
 } finally {
     await browser.close();
@@ -67,7 +73,10 @@ try {
 }
 
 console.log(`page: ${page}, ${size} bytes; static page ${staticSize} bytes`);
-console.log(`load to interactive over ${loads} loads each, interleaved:`);
-console.log(`  page:   ${summary(times.page)}`);
-console.log(`  static: ${summary(times.static)}`);
-console.log(`  ratio of the medians: ${(median(times.page) / median(times.static)).toFixed(2)}`);
+console.log(`load times over ${loads} loads each, interleaved:`);
+console.log(`  page interactive: ${summary(times.interactive)}`);
+console.log(`  page ready:       ${summary(times.ready)}`);
+console.log(`  static:           ${summary(times.static)}`);
+const ratio = (mark) => (median(times[mark]) / median(times.static)).toFixed(2);
+console.log(`  ratio of the medians to the static page's: interactive ${ratio('interactive')}, `
+    + `ready ${ratio('ready')}`);

@@ -1,5 +1,6 @@
-// The page: builds the window from the module's tables, provides the window operations of a
-// run, and keeps the include files the runs write, as a folder would.
+// The page: attaches behaviour to the window that its HTML holds, usable before the module is
+// there; provides the window operations of a run, and keeps the include files the runs write, as
+// a folder would.
 'use strict';
 
 (() => {
@@ -8,10 +9,17 @@
     const kLoadingShownAfterMs = 300;
     const kCloseGraceMs = 1000;
 
+    // What the page's build put in of the module's tables (see tools/inline_page.mjs).
+    const tables = JSON.parse($('cadrimoTables').textContent);
+    const labels = tables.projectLabels;
+    const requestFields = tables.requestFields; // { control, linkKey, setByProject } of each input
+    const linkKeys = linkKeysOf(requestFields);
     let module = null;
-    let labels = [];
-    let requestFields = []; // the module's: { control, linkKey, setByProject } of each input
-    let linkKeys = [];
+    let ready = false; // the module is there and the page set up for runs
+    let started; // resolves true once ready, false when the start failed
+    const moduleStarted = new Promise((resolve) => {
+        started = resolve;
+    });
     let folder = null; // the folder the user chose, where the browser lets a page write one
     let folderRefused = false; // the chosen folder refused this run's file
     let run = { number: 0, time: null, files: 0, dialogs: 0 }; // the last run
@@ -22,13 +30,16 @@
         document.body.dataset.state = state;
     }
 
-    // The start failed: the window area says what and what else does the job.
+    // The start failed: the window area says what and what else does the job; the window stays for
+    // reading, its Calculate does nothing and says why.
     function fail(what) {
-        if (document.body.dataset.state !== 'loading') {
+        if (ready || document.body.dataset.state === 'failed') {
             return;
         }
         setState('failed');
-        $('caption').textContent = document.title;
+        document.body.classList.remove('busy'); // a Calculate that waited for the module
+        refuseCalculate(what);
+        started(false);
         $('output').hidden = true;
         const status = $('status');
         status.hidden = false;
@@ -43,8 +54,16 @@
             }));
     }
 
+    function refuseCalculate(what) {
+        const button = $('btnCalculate');
+        const why = `Does nothing in this browser: Cadrimo could not start in it (${what}).`;
+        button.setAttribute('aria-disabled', 'true');
+        $(button.getAttribute('aria-describedby')).textContent = why;
+        button.title = why;
+    }
+
     function showLoading() {
-        if (document.body.dataset.state === 'loading') {
+        if (!ready && document.body.dataset.state !== 'failed') {
             $('status').textContent = 'Loading Cadrimo…';
         }
     }
@@ -63,23 +82,23 @@
         }
     }
 
-    // tables: the window's and the project table, { window, controls, projectLabels }.
-    function buildWindow(tables) {
-        $('status').hidden = true;
-        const first = buildPanel(tables.window, tables.controls);
-        // Filling the selector is no change: the predivider keeps its initial text.
-        $('cmbSelect').value = labels[0];
+    // The window of the HTML, as the page's build made it: fields, selector, links and buttons
+    // work from here on; the first focus scrolls nothing, so every width opens at the caption.
+    function attachWindow() {
         attachComboBox({
             input: $('cmbSelect'), button: $('cmbSelectButton'), list: $('cmbSelectList'),
             labels, changed: cmbSelectChange,
         });
-        $('cmbSelectList').setAttribute('aria-labelledby', 'lblSelect');
         $('btnCalculate').addEventListener('click', btnCalculateClick);
         $('btnClose').addEventListener('click', btnCloseClick);
-        $('btnClose').title = 'Closes this window where the browser lets a page close it';
-        if (first) {
-            first.focus();
+        $('copyLink').addEventListener('click', copyLink);
+        $('copyLink').disabled = false;
+        if ('showDirectoryPicker' in window) {
+            $('chooseFolder').hidden = false;
+            $('chooseFolder').addEventListener('click', chooseFolder);
         }
+        fillFromLink();
+        $(tables.firstFocus).focus({ preventScroll: true });
     }
 
     // The entry whose label the selector's text is, or -1.
@@ -88,7 +107,9 @@
     }
 
     function cmbSelectChange() {
-        const predivider = textOf(module._cadrimo_predivider_text(selectedIndex()));
+        const index = selectedIndex();
+        const predivider = index >= 0 ? tables.projectPredividers[index]
+            : tables.noProjectPredivider;
         for (const field of requestFields.filter((f) => f.setByProject)) {
             $(field.control).value = predivider;
         }
@@ -222,13 +243,26 @@
     }
 
     async function btnCalculateClick() {
-        // A click while a run waits for its notice would start a run inside the run: dropped.
-        if (document.body.dataset.state !== 'idle') {
+        // A click while a run waits for its notice would start a run inside the run: dropped, as
+        // is one after a failed start. One before the module is there takes the fields as they
+        // are and runs once it is.
+        const state = document.body.dataset.state;
+        if (state !== 'idle' && state !== 'loading') {
             return;
         }
         setState('running');
+        const project = selectedIndex();
+        const fields = currentFields();
+        if (!ready) {
+            ui.beginBusyCursor();
+            const isReady = await moduleStarted;
+            ui.endBusyCursor();
+            if (!isReady) {
+                return;
+            }
+        }
         try {
-            setRequest(selectedIndex(), currentFields());
+            setRequest(project, fields);
             folderRefused = false;
             run = { number: run.number + 1, time: new Date(), files: 0, dialogs: 0 };
             await module.ccall('cadrimo_run', null, [], [], { async: true });
@@ -335,39 +369,40 @@
                 onAbort: (what) => fail(describeError(what)),
                 instantiateWasm: instantiateWasm(compiled),
             });
-            const tables = JSON.parse(textOf(module._cadrimo_tables()));
-            labels = tables.projectLabels;
-            requestFields = tables.requestFields;
-            linkKeys = linkKeysOf(requestFields);
-            buildWindow(tables);
-            fillFromLink();
+            files = attachFileList({ fs: module.FS, dir: textOf(module._cadrimo_folder()),
+                announce, copyText });
         } catch (error) {
             fail(describeError(error));
             return;
         }
-        if (document.body.dataset.state !== 'loading') {
+        if (document.body.dataset.state === 'failed') {
             return;
         }
-        files = attachFileList({ fs: module.FS, dir: textOf(module._cadrimo_folder()), announce, copyText });
-        $('copyLink').addEventListener('click', copyLink);
-        $('copyLink').disabled = false;
-        if ('showDirectoryPicker' in window) {
-            $('chooseFolder').hidden = false;
-            $('chooseFolder').addEventListener('click', chooseFolder);
-        }
         window.addEventListener('beforeunload', askBeforeLeaving);
-        setState('idle');
-        performance.mark('cadrimo-interactive');
+        $('status').textContent = '';
+        $('status').hidden = true;
+        ready = true;
+        // A Calculate pressed meanwhile keeps the state running until its run has ended.
+        if (document.body.dataset.state === 'loading') {
+            setState('idle');
+        }
+        performance.mark('cadrimo-ready');
+        started(true);
     }
 
     // The module's glue may fail before its promise settles, or its script not run at all.
     window.addEventListener('error', (event) => fail(describeError(event.error || event.message)));
     window.addEventListener('unhandledrejection', (event) => fail(describeError(event.reason)));
     setTimeout(showLoading, kLoadingShownAfterMs);
+    attachWindow();
+    performance.mark('cadrimo-interactive');
+    // Asked after the window's behaviour, so that decoding the base64 text does not delay the
+    // first typing: the unpacking and compiling start only once this script has ended.
     let compiled = null;
     if (typeof WebAssembly === 'object') {
         compiled = compileWasm();
         compiled.catch(() => {}); // the start says it, once it waits for the module
     }
+    // The module's glue is the page's last script.
     document.addEventListener('DOMContentLoaded', () => start(compiled));
 })();

@@ -1,5 +1,7 @@
 // The window's panel as the control table places it: every control with its text, name,
-// explanation and access key, each label that names a control a <label> for it.
+// explanation and access key, each label that names a control a <label> for it. Run when the
+// page is built (tools/window_markup.mjs), so that the served HTML holds the whole window; the
+// page's scripts only attach behaviour to it.
 'use strict';
 
 function place(element, rect) {
@@ -190,5 +192,16 @@ function buildPanel(window_, controls) {
         }
     }
     setInputModes();
+    return first;
+}
+
+// The window as it opens: the panel, the selector showing the first project and named by its
+// label, and Close's tooltip for a page. Gives the control that takes the focus first.
+function buildWindow(tables) {
+    const first = buildPanel(tables.window, tables.controls);
+    document.getElementById('cmbSelect').value = tables.projectLabels[0];
+    document.getElementById('cmbSelectList').setAttribute('aria-labelledby', 'lblSelect');
+    document.getElementById('btnClose').title =
+        'Closes this window where the browser lets a page close it';
     return first;
 }

@@ -1,13 +1,14 @@
-// The page read out: every input named and explained as the window's table says, the dialogs,
-// what a run did, and axe-core's WCAG 2.1 A and AA rules in each state of the page.
+// The page read out: every input named and explained as the window's table says, already in the
+// HTML as served, the dialogs, what a run did, and axe-core's WCAG 2.1 A and AA rules in each
+// state of the page.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { describe, test } from 'node:test';
 import {
-    browserForTests, calculate, openPage, pressAccessKey, selectProject, setFields,
+    browserForTests, calculate, openPage, pageUrl, pressAccessKey, selectProject, setFields,
 } from './browser.mjs';
-import { controlHelp } from './tables.mjs';
+import { controlHelp, controlTable, projectLabels } from './tables.mjs';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
     'utf8');
@@ -90,6 +91,40 @@ describe('the page read out', { timeout: 180000 }, () => {
         assert.equal(await page.getByRole('main').count(), 1);
         assert.equal(await page.getByRole('heading', { level: 1 }).textContent(),
             'Cadrimo for LED and LCD Projects');
+    });
+
+    test('the served HTML, parsed without running scripts, holds every control with its text, '
+        + 'label, name and explanation', async () => {
+        const context = await shared.browser.newContext({ javaScriptEnabled: false });
+        const page = await context.newPage();
+        await page.goto(pageUrl);
+        assert.equal(await page.getAttribute('body', 'data-state'), 'loading');
+        const controls = controlTable();
+        const help = new Map(controlHelp().map((h) => [h.control, h]));
+        const shown = await page.evaluate((names) => Object.fromEntries(names.map((id) => {
+            const element = document.getElementById(id);
+            const label = document.querySelector(`label[for="${id}"]`);
+            return [id, element && {
+                text: element.tagName === 'INPUT' ? element.value : element.textContent,
+                label: label && label.textContent,
+            }];
+        })), controls.map((c) => c.name));
+        const textOf = (name) => controls.find((c) => c.name === name).text;
+        for (const c of controls) {
+            const keyLabel = help.get(c.name)?.label;
+            assert.deepEqual(shown[c.name], {
+                text: c.kind === 'ComboBox' ? projectLabels()[0] : c.text.replace('&', ''),
+                label: c.label ? c.label.text
+                    : (keyLabel && keyLabel !== c.name ? textOf(keyLabel) : null),
+            }, c.name);
+        }
+        for (const { control, name, explanation } of help.values()) {
+            const seen = await accessible(page, `#${control}`);
+            assert.deepEqual({ name: seen.name, description: seen.description },
+                { name, description: explanation }, control);
+        }
+        assert.equal((await accessible(page, '#cmbSelect')).role, 'combobox');
+        await context.close();
     });
 
     test('the access keys of the table focus their inputs; their labels show them', async () => {

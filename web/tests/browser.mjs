@@ -98,9 +98,14 @@ export async function selectProject(page, index) {
 // Clicks Calculate and closes every dialog the run shows, in order, until the run has ended.
 // Gives what the dialogs said: { kind: 'notice' | 'error', text, info, state, busy, fields },
 // the page's state, busy cursor and result fields being those while the dialog was open.
-export async function calculate(page, { whileOpen } = {}) {
-    const seen = [];
+export async function calculate(page, options = {}) {
     await page.click('#btnCalculate');
+    return closeRunDialogs(page, options);
+}
+
+// As calculate, for a run already started.
+export async function closeRunDialogs(page, { whileOpen } = {}) {
+    const seen = [];
     for (;;) {
         const handle = await page.waitForFunction(() => {
             const open = document.querySelector('dialog[open]');

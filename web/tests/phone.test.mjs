@@ -103,6 +103,14 @@ describe('the page on a phone and zoomed in', { timeout: 120000 }, () => {
             await page.context().close();
         });
 
+    test('at 360 x 740 with touch the page opens at its top, the first focus in T2', async () => {
+        const page = await openAt(shared.browser, { width: 360, height: 740 },
+            { isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+        assert.deepEqual(await page.evaluate(() => [window.scrollY, document.activeElement.id]),
+            [0, 'ledtT2']);
+        await page.context().close();
+    });
+
     test('at 320 px (400 % zoom): no sideways scrolling, nothing covered with wider text '
         + 'spacing', async () => {
         const page = await openAt(shared.browser, { width: 320, height: 256 });

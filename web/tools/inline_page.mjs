@@ -1,12 +1,14 @@
-// Makes the one self-contained page: the template with its style, the page's scripts, the zip
-// writer (kept as text, run at the first "Download all"), the module's glue and its WebAssembly
-// (gzip, then base64, unpacked by the page) put in where the template marks them. A page above
-// LIMIT bytes is an error and is not written.
+// Makes the one self-contained page: the template with the window built into it
+// (window_markup.mjs), its style, what the page's scripts need of the module's tables, the page's
+// scripts, the zip writer (kept as text, run at the first "Download all"), the module's glue and
+// its WebAssembly (gzip, then base64, unpacked by the page) put in where the template marks them.
+// A page above LIMIT bytes is an error and is not written.
 //   node inline_page.mjs PAGE_DIR GLUE_JS WASM ZIP_JS OUTPUT_HTML LIMIT
 import { spawnSync } from 'node:child_process';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { constants, gzipSync } from 'node:zlib';
+import { moduleTables, withWindow } from './window_markup.mjs';
 
 const [pageDir, glueJs, wasm, zipJs, output, limit] = process.argv.slice(2);
 const read = (path) => readFileSync(path, 'utf8');
@@ -24,21 +26,34 @@ function minified(path) {
 // A script's text must not end its own element.
 const script = (text, attributes = '') =>
     `<script${attributes}>${text.replaceAll('</script', '<\\/script')}</script>`;
-// The page's own scripts come first: they catch a failure of the glue's.
-const pageScripts = ['window.js', 'combo.js', 'link.js', 'files.js', 'cadrimo.js']
+// The page's own scripts come first: they catch a failure of the glue's. window.js has built
+// the window already.
+const pageScripts = ['combo.js', 'link.js', 'files.js', 'cadrimo.js']
     .map((name) => minified(join(pageDir, name)));
 const packedWasm = gzipSync(readFileSync(wasm), { level: constants.Z_BEST_COMPRESSION })
     .toString('base64');
+const tables = await moduleTables(glueJs, wasm);
+const opening = await withWindow(read(join(pageDir, 'cadrimo.html')),
+    ['window.js', 'combo.js'].map((name) => join(pageDir, name)), tables);
+// What the scripts need of the tables to run the window before the module is there.
+const scriptTables = {
+    projectLabels: tables.projectLabels,
+    projectPredividers: tables.projectPredividers,
+    noProjectPredivider: tables.noProjectPredivider,
+    requestFields: tables.requestFields,
+    firstFocus: opening.firstFocus,
+};
 
 const parts = {
     '<!-- style -->': `<style>${minified(join(pageDir, 'cadrimo.css'))}</style>`,
     '<!-- scripts -->': [
+        script(JSON.stringify(scriptTables), ' id="cadrimoTables" type="application/json"'),
         `<script id="cadrimoWasm" type="application/gzip;base64">${packedWasm}</script>`,
         script(read(zipJs), ' id="cadrimoZip" type="text/plain"'),
         ...[...pageScripts, read(glueJs)].map((text) => script(text)),
     ].join('\n'),
 };
-let html = read(join(pageDir, 'cadrimo.html'));
+let html = opening.html;
 for (const [mark, text] of Object.entries(parts)) {
     if (!html.includes(mark)) {
         throw new Error(`the template lacks ${mark}`);
