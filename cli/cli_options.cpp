@@ -5,6 +5,7 @@
 #include "calc/version.h"
 #include "cli/json_report.h"
 #include "cli/one_line.h"
+#include "cli/path_text.h"
 #include "cli/terminal_wait.h"
 #include "output/include_files.h"
 #include "output/link_rules.h"
@@ -87,7 +88,7 @@ CLI::Validator SecondsValidator() {
 CLI::Validator FolderValidator() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            switch (CheckFolder(text)) {
+            switch (CheckFolder(PathOfText(text))) {
             case TFolderCheck::Missing:
                 return "Directory does not exist: " + text;
             case TFolderCheck::NotAFolder:
@@ -149,7 +150,8 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
             option->capture_default_str();
         }
     }
-    app.add_option("-C,--dir", command.dir, "Directory the include files are written to")
+    std::string dir;
+    app.add_option("-C,--dir", dir, "Directory the include files are written to")
         ->check(FolderValidator());
     app.add_option_function<std::string>(
            "--wait", [&](const std::string& text) { command.waitSeconds = ParseSeconds(text); },
@@ -219,6 +221,7 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
             "--project: unknown project '" + OneLine(project) + "' (see --list and --help)", json);
     }
     request.projectIndex = *index;
+    command.dir = PathOfText(dir);
     output.dryRun = output.dryRun || print->count() > 0;
     output.check = output.check || output.diff;
     for (const auto& [field, option] : setByProject) {

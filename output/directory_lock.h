@@ -1,20 +1,25 @@
 #pragma once
 
 #include "output/lock_holder.h"
+#include "output/native_handle.h"
 
 #include <chrono>
 #include <optional>
+#ifdef _WIN32
+#include <cstddef>
+#include <vector>
+#endif
 
 namespace cadrimo {
 
 // Runs that write take a folder's lock exclusively; comparisons share it with each other.
 enum class TLockKind { Exclusive, Shared };
 
-// An advisory lock (flock) on a directory, held until Release() or destruction. Runs into the
-// same directory take it, so that one run's include files are never mixed with another's. It
-// leaves nothing behind in the directory. Where the directory cannot be opened or locked (no
-// read permission, a file system without flock) there is no lock: a lock is never the reason a
-// run fails.
+// An advisory lock (flock; on Windows named mutexes) on a directory, held until Release() or
+// destruction. Runs into the same directory take it, so that one run's include files are never
+// mixed with another's. It leaves nothing behind in the directory. Where the directory cannot be
+// opened or locked (no read permission, a file system without flock) there is no lock: a lock is
+// never the reason a run fails.
 class TDirectoryLock {
 public:
     enum class TTry { Taken, Busy, Unavailable };
@@ -24,10 +29,10 @@ public:
     TDirectoryLock(const TDirectoryLock&) = delete;
     TDirectoryLock& operator=(const TDirectoryLock&) = delete;
 
-    // Opens the directory the descriptor `folder` names (O_PATH will do), for a lock of `kind`;
+    // Opens the directory the handle `folder` names (O_PATH will do), for a lock of `kind`;
     // false where it cannot be opened. flock refuses O_PATH descriptors: the lock is on a
     // descriptor of its own, opened for reading, of that same directory.
-    bool OpenAt(int folder, TLockKind kind = TLockKind::Exclusive);
+    bool OpenAt(TNativeHandle folder, TLockKind kind = TLockKind::Exclusive);
     // On the opened directory: takes the lock if nobody holds it, or waits for it.
     TTry TryLock();
     bool LockWaiting();
@@ -35,12 +40,18 @@ public:
     void Release();
 
     bool Held() const { return held_; }
-    // The opened directory, for work done under the lock; -1 when none is open.
-    int Fd() const { return fd_; }
+    // The opened directory, for work done under the lock; kNoHandle when none is open.
+    TNativeHandle Fd() const { return fd_; }
 
 private:
-    int fd_ = -1;
+    TNativeHandle fd_ = kNoHandle;
     TLockKind kind_ = TLockKind::Exclusive;
+#ifdef _WIN32
+    // The writers' mutex, then the readers' (see win32/directory_lock.cpp), named after the
+    // folder's identity; a reader holds one of the readers', a writer all of them.
+    std::vector<THandle> mutexes_;
+    std::size_t slot_ = 0;
+#endif
     bool held_ = false;
 };
 

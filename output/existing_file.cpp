@@ -3,6 +3,7 @@
 #include "calc/calc_error.h"
 #include "output/file_error.h"
 #include "output/link_rules.h"
+#include "output/shared_folder.h"
 
 #include <algorithm>
 #include <cerrno>

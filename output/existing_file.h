@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/file_comparison.h"
 #include "output/file_descriptor.h"
 
 #include <cstddef>
@@ -10,8 +11,6 @@
 
 namespace cadrimo {
 
-struct TFileAt;
-
 // A file found at a TFileAt, open, with its status; no descriptor where there was none.
 struct TExistingFile {
     TFd fd;
@@ -19,11 +18,6 @@ struct TExistingFile {
     bool readable = false; // its old bytes can be read, and so put back
 
     bool Exists() const { return fd.valid(); }
-};
-
-enum class TFileAccess {
-    Read,
-    Write, // for writing, and for reading too where the user may
 };
 
 // Opens the include file `path` leads to, at `target` (FollowLinks), as it is: without following
@@ -42,19 +36,5 @@ TExistingFile OpenExistingFile(const std::filesystem::path& path, const TFileAt&
 // Up to `count` bytes of the open file `fd` from its start, fewer where it ends before; none,
 // with errno set, where reading fails.
 std::optional<std::string> ReadUpTo(int fd, std::size_t count);
-
-enum class TComparison { Missing, Same, Differs };
-
-// The most of a differing file that a comparison keeps to show the difference: include files
-// are a few lines, and a huge file must not cost its size in memory.
-inline constexpr std::size_t kDifferingBytesKept = std::size_t{1} << 20;
-
-// Whether the include file `path` leads to, at `target`, holds `content`: its size first, then
-// no more bytes than `content` has and one. Where it differs and `differing` is given, that gets
-// the file's bytes, its first kDifferingBytesKept where it is longer. Throws TCalcError naming
-// `path` where a write would refuse the file's kind (as OpenExistingFile does) or it cannot be
-// read.
-TComparison CompareExistingFile(const std::filesystem::path& path, const TFileAt& target,
-                                const std::string& content, std::string* differing = nullptr);
 
 } // namespace cadrimo

@@ -16,7 +16,8 @@ std::string FileErrorText(int error) {
     default:
         break;
     }
-    std::string text = std::system_category().message(error);
+    // errno's own names: system_category would read the value as a Win32 code on Windows.
+    std::string text = std::generic_category().message(error);
     if (text.empty() || text.rfind("Unknown error", 0) == 0) {
         text = "I/O error " + std::to_string(error);
     }

@@ -1,26 +1,24 @@
 #include "output/include_folder.h"
 
 #include "calc/calc_error.h"
-#include "output/existing_file.h"
+#include "output/file_comparison.h"
 #include "output/file_error.h"
+#include "output/file_identity.h"
 #include "output/include_files.h"
 #include "output/leftovers.h"
 #include "output/link_rules.h"
 #include "output/text_file.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 #include <utility>
 
 namespace cadrimo {
 
 namespace {
 
-bool SameFolder(int a, int b) {
-    struct stat first {};
-    struct stat second {};
-    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+bool SameFolder(TNativeHandle a, TNativeHandle b) {
+    const std::optional<TFileIdentity> first = IdentityOf(a);
+    return first && first == IdentityOf(b);
 }
 
 TFileState StateOf(TComparison comparison) {
@@ -49,7 +47,7 @@ std::filesystem::path TIncludeFolder::Path() const {
     return dir_.empty() ? std::filesystem::path(".") : dir_;
 }
 
-int TIncludeFolder::Folder() {
+TNativeHandle TIncludeFolder::Folder() {
     if (!folder_.valid()) {
         folder_ = WalkToFolder(dir_);
         if (!folder_.valid()) {
@@ -86,13 +84,13 @@ void TIncludeFolder::Lock() {
 
 void TIncludeFolder::ClearLeftoversOnce(const TDirectoryLock& locked,
                                         const std::vector<std::string>& names) {
-    struct stat folder {};
-    if (::fstat(locked.Fd(), &folder) != 0) {
+    const std::optional<TFileIdentity> folder = IdentityOf(locked.Fd());
+    if (!folder) {
         return;
     }
     std::vector<std::string> fresh;
     for (const std::string& name : names) {
-        if (cleared_.emplace(folder.st_dev, folder.st_ino, name).second) {
+        if (cleared_.emplace(*folder, name).second) {
             fresh.push_back(name);
         }
     }

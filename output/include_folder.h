@@ -1,15 +1,15 @@
 #pragma once
 
 #include "output/directory_lock.h"
-#include "output/file_descriptor.h"
+#include "output/file_identity.h"
+#include "output/native_handle.h"
 
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace cadrimo {
@@ -82,7 +82,7 @@ public:
 
 private:
     // The run's folder, opened at the first call.
-    int Folder();
+    TNativeHandle Folder();
     void Report(const TFileReport& report) const;
     // Clears a killed run's leftovers of the file a link leads to, in that file's folder,
     // locking that folder with `other` where it is another one and free at once.
@@ -95,9 +95,9 @@ private:
     TReportHook report_;
     TFolderMode mode_;
     TFolderWait wait_;
-    TFd folder_;
+    THandle folder_;
     TDirectoryLock lock_;
-    std::set<std::tuple<dev_t, ino_t, std::string>> cleared_;
+    std::set<std::pair<TFileIdentity, std::string>> cleared_;
 };
 
 } // namespace cadrimo

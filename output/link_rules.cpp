@@ -1,6 +1,7 @@
 #include "output/link_rules.h"
 
 #include "output/file_error.h"
+#include "output/shared_folder.h"
 
 #include <cerrno>
 #include <deque>
@@ -157,7 +158,7 @@ std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-TFd WalkToFolder(const std::filesystem::path& dir) {
+THandle WalkToFolder(const std::filesystem::path& dir) {
     TWalk walk(StartOf(dir.string()), PartsOf(dir.string()));
     if (const int error = walk.Run(true); error != 0) {
         errno = error;

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "output/file_descriptor.h"
+#include "output/native_handle.h"
 
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 
 namespace cadrimo {
 
-// A file named by the folder it lies in (an O_PATH descriptor) and its name there. Everything
-// done to the file goes through the descriptor, so no link is met again after it was judged.
+// A file named by the folder it lies in (an O_PATH descriptor; on Windows a handle that keeps the
+// folder from being moved) and its name there. Everything done to the file goes through the
+// descriptor, so no link is met again after it was judged.
 struct TFileAt {
-    TFd folder;
+    THandle folder;
     std::string name;
 };
 
@@ -20,8 +20,10 @@ struct TFileAt {
 // way as FollowLinks does and taking ".." physically, as the kernel does ("lnk/../x" is "x"
 // beside the folder the link "lnk" leads to). An invalid descriptor with errno set where that
 // fails: EACCES for a link another user may have planted, ELOOP for too many links, the
-// system's own error otherwise.
-TFd WalkToFolder(const std::filesystem::path& dir);
+// system's own error otherwise. On Windows the path is Windows' to resolve, as any program's:
+// the folder is opened once, as a handle that keeps it from being moved or removed, with errno
+// set from the system's error where it cannot be.
+THandle WalkToFolder(const std::filesystem::path& dir);
 
 // What a walk to the folder `dir` finds, for a front end to tell before a run: a folder; a path
 // with a missing part; something that is no folder; or a hop the walk may not take (a link
@@ -36,14 +38,11 @@ TFolderCheck CheckFolder(const std::filesystem::path& dir);
 // world-writable folder that belongs neither to the running user nor to the folder's owner may
 // have been planted by another user and is not followed, whatever the kernel's
 // fs.protected_symlinks says. Such a link, too many links, or a folder that cannot be searched
-// throw TCalcError naming `file` ("File access denied" for the planted link).
-TFileAt FollowLinks(int folder, const std::string& name, const std::filesystem::path& file);
-
-// The kernel's rule for shared folders (fs.protected_symlinks, fs.protected_regular), applied by
-// hand: in a sticky, world-writable folder such as /tmp anyone may add an entry, and only the
-// running user's own entries and the folder owner's are trusted. True where an entry of `owner`
-// in the open folder `folder` is.
-bool TrustedIn(int folder, uid_t owner);
+// throw TCalcError naming `file` ("File access denied" for the planted link). On Windows the
+// name is never followed: the writer refuses a reparse point there (a symbolic link or a
+// junction), and the target is the entry `name` of (a handle of its own of) `folder`.
+TFileAt FollowLinks(TNativeHandle folder, const std::string& name,
+                    const std::filesystem::path& file);
 
 // The folder `path` lies in ("." for a bare name).
 std::filesystem::path DirectoryOf(const std::filesystem::path& path);

@@ -61,7 +61,7 @@ std::string UserName(const std::string& uidText) {
 
 } // namespace
 
-std::optional<TLockHolder> FindLockHolder(int fd) {
+std::optional<TLockHolder> FindLockHolder(TNativeHandle fd) {
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         return std::nullopt;
@@ -79,17 +79,6 @@ std::optional<TLockHolder> FindLockHolder(int fd) {
         }
     }
     return std::nullopt;
-}
-
-std::string HolderText(const TLockHolder& holder) {
-    std::string text = "process " + std::to_string(holder.pid);
-    if (!holder.command.empty()) {
-        text += ", " + holder.command;
-    }
-    if (!holder.user.empty()) {
-        text += ", of user " + holder.user;
-    }
-    return text;
 }
 
 } // namespace cadrimo

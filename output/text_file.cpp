@@ -170,15 +170,6 @@ void Commit(TTemporary& temporary, const TFileAt& target, const std::filesystem:
 
 } // namespace
 
-std::string CrLfText(const std::vector<std::string>& lines) {
-    std::string content;
-    for (const std::string& line : lines) {
-        content += line;
-        content += "\r\n";
-    }
-    return content;
-}
-
 void WriteTextFile(const std::filesystem::path& file, const TFileAt& target,
                    const std::string& content) {
     // The old file must be one the user may write: a rename would replace even a read-only file

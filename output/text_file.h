@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/crlf_text.h"
 #include "output/file_error.h"
 #include "output/link_rules.h"
 
@@ -8,9 +9,6 @@
 #include <vector>
 
 namespace cadrimo {
-
-// The bytes of a file of `lines`: each line ended by carriage return and line feed.
-std::string CrLfText(const std::vector<std::string>& lines);
 
 // Replaces the include file `file`, which lies where `target` (FollowLinks) says, whole with
 // `content` (its lines as CrLfText gives them): the bytes go to a new hidden file beside the old

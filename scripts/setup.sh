@@ -26,6 +26,10 @@ CADRIMO_PACKAGE_TEST_PACKAGES=(lintian appstream desktop-file-utils man-db)
 # Packages for the browser edition and its tests (npm comes with Debian's nodejs; the
 # emscripten package brings its own clang and the libc++ it builds against).
 CADRIMO_WEB_PACKAGES=(emscripten nodejs node-acorn node-jszip esbuild chromium)
+# Packages for the Windows edition: the cross compiler (posix threads), wine to run its tests
+# (wine64 alone: no 32-bit architecture), NSIS for the installer and zip.
+CADRIMO_WINDOWS_PACKAGES=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine
+    wine64 nsis zip)
 # Packages for the fuzzer (the sanitizer build uses g++ and its own runtimes).
 CADRIMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

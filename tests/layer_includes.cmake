@@ -4,6 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 set(layers
     "calc:calc"
     "output:calc,output"
+    "output/win32:calc,output,output/win32"
     "calc/run:calc,output,calc/run"
     "ui/table:calc,ui/table"
     "cli:calc,output,calc/run,cli"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace cadrimo {
+
+struct TFileAt;
+
+// How a write or a comparison opens an include file that is there already.
+enum class TFileAccess {
+    Read,
+    Write, // for writing, and for reading too where the user may
+};
+
+enum class TComparison { Missing, Same, Differs };
+
+// The most of a differing file that a comparison keeps to show the difference: include files
+// are a few lines, and a huge file must not cost its size in memory.
+inline constexpr std::size_t kDifferingBytesKept = std::size_t{1} << 20;
+
+// Whether the include file `path` leads to, at `target`, holds `content`: its size first, then
+// no more bytes than `content` has and one. Where it differs and `differing` is given, that gets
+// the file's bytes, its first kDifferingBytesKept where it is longer. Throws TCalcError naming
+// `path` where a write would refuse the file's kind (as OpenExistingFile does) or it cannot be
+// read.
+TComparison CompareExistingFile(const std::filesystem::path& path, const TFileAt& target,
+                                const std::string& content, std::string* differing = nullptr);
+
+} // namespace cadrimo

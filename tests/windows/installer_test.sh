@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The Windows installer under wine, in a prefix of its own: installed silently, the installed
+# cadrimo-calc.exe run, then uninstalled, leaving nothing behind.
+#   installer_test.sh SETUP.exe VERSION
+# As root it runs as nobody, the per-user installer's kind of user. Exits 77 (a skip) where wine
+# is missing, 1 in CI.
+set -uo pipefail
+
+setup="$(realpath "$1")"
+version="$2"
+source "$(dirname "$0")/wine_prefix.sh"
+require_wine
+
+work="$(mktemp -d)"
+trap 'end_prefix; rm -rf "$work"' EXIT
+run() { in_prefix "$@"; }
+cp "$setup" "$work/setup.exe"
+chmod 644 "$work/setup.exe"
+
+passes=0
+failures=0
+expect() { # expect WHAT COMMAND...: counts a failure where COMMAND fails
+    local what="$1"
+    shift
+    if "$@"; then
+        echo "ok: $what"
+        passes=$((passes + 1))
+    else
+        echo "FAILED: $what"
+        failures=$((failures + 1))
+    fi
+}
+# Every file of the prefix's drive C: but the temporary ones.
+files_of_drive() {
+    (cd "$work/prefix/drive_c" && find . -path '*/Temp' -prune -o -print | sort)
+}
+
+make_prefix "$work"
+files_of_drive >"$work/before"
+
+user="$(run "$wine" cmd /c echo %USERNAME% 2>/dev/null | tr -d '\r')"
+programs="$work/prefix/drive_c/users/$user/AppData/Local/Programs/Cadrimo"
+menu="$work/prefix/drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cadrimo'
+has_uninstall_entry() { run "$wine" reg query "$key" >/dev/null 2>&1; }
+
+run "$wine" "$work/setup.exe" /S >"$work/install.log" 2>&1
+status=$?
+run "$wineserver" -w
+expect "the installer exits 0" test "$status" -eq 0
+for file in cadrimo-calc.exe cadrimo.html README.txt uninstall.exe; do
+    expect "installed $file" test -s "$programs/$file"
+done
+expect "the Start-menu entry Cadrimo" test -s "$menu/Cadrimo.lnk"
+expect "the uninstall entry" has_uninstall_entry
+installed="$(run "$wine" "$programs/cadrimo-calc.exe" --version 2>&1 | tr -d '\r')"
+expect "the installed program runs ($installed)" test "$installed" = "cadrimo-calc $version"
+mkdir "$work/out"
+[ "${#prefix_user[@]}" -eq 0 ] || chown nobody:nogroup "$work/out"
+(cd "$work" && run "$wine" "$programs/cadrimo-calc.exe" -C out >"$work/run.log" 2>&1)
+expect "the installed program writes the include files" test -s "$work/out/iftable.inc"
+rm -rf "$work/out"
+
+# The uninstaller copies itself away and goes on from there: wait for every process of the
+# prefix to end.
+run "$wine" "$programs/uninstall.exe" /S >"$work/uninstall.log" 2>&1
+run "$wineserver" -w
+expect "the uninstall entry is gone" test -z "$(has_uninstall_entry && echo there)"
+files_of_drive >"$work/after"
+expect "uninstalling leaves no file" diff "$work/before" "$work/after"
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]

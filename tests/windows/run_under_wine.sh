@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Debian's wine: run_under_wine.sh PROGRAM.exe ARGS...
+# CTest's emulator for the cross build. The prefix is a temporary one made here and removed
+# after (see wine_prefix.sh). The program's output goes through files, never a pipe of the
+# caller's: wine's helpers (wineserver) inherit the descriptors and would keep a pipe open
+# after the program ended.
+set -uo pipefail
+source "$(dirname "$0")/wine_prefix.sh"
+require_wine
+
+work="$(mktemp -d)"
+trap 'end_prefix; rm -rf "$work"' EXIT
+make_prefix "$work"
+mkdir "$work/output"
+in_prefix "$wine" "$@" >"$work/output/out" 2>"$work/output/err"
+status=$?
+cat "$work/output/out"
+cat "$work/output/err" >&2
+exit "$status"
