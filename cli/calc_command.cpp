@@ -33,6 +33,10 @@ TFolderMode ModeOf(const TCliOutput& output) {
     if (output.check) {
         return TFolderMode::Check;
     }
+    // --print reads nothing of the folder, so that it works where the user may not write.
+    if (!output.printName.empty()) {
+        return TFolderMode::Print;
+    }
     return output.dryRun ? TFolderMode::DryRun : TFolderMode::Write;
 }
 

@@ -130,6 +130,8 @@ const char* StateName(TFileState state) {
         return "differs";
     case TFileState::Missing:
         return "missing";
+    case TFileState::Failed:
+        return "failed";
     case TFileState::WouldWrite:
         break;
     }
@@ -147,6 +149,8 @@ json Files(const TRecordingConsole& console, const TCliCommand& command, const T
         file["state"] = StateName(report.state);
         if (report.state == TFileState::WouldWrite) {
             PutText(file, "contents", report.bytes);
+        } else if (report.state == TFileState::Failed) {
+            PutText(file, "error", report.error);
         }
         if (command.output.diff && report.state == TFileState::Differs) {
             PutText(file, "diff",

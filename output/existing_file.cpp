@@ -28,9 +28,38 @@ void CheckKind(const struct stat& st, int folder, TFileAccess access,
         ThrowFileError(EISDIR, path);
     }
     CheckRegular(st, path);
-    if (access == TFileAccess::Write && !TrustedIn(folder, st.st_uid)) {
+    if (access != TFileAccess::Read && !TrustedIn(folder, st.st_uid)) {
         ThrowFileError(EACCES, path);
     }
+}
+
+bool AppendOnly(int fd) {
+#ifdef __EMSCRIPTEN__
+    static_cast<void>(fd);
+    return false;
+#else
+    struct statx st {};
+    return ::statx(fd, "", AT_EMPTY_PATH, 0, &st) == 0 &&
+           (st.stx_attributes_mask & st.stx_attributes & STATX_ATTR_APPEND) != 0;
+#endif
+}
+
+// What an open for writing would find, found out without one.
+void OpenToJudge(TExistingFile& existing, int folder, const char* name,
+                 const std::filesystem::path& path) {
+    constexpr int kAsUsed = AT_EACCESS | AT_SYMLINK_NOFOLLOW;
+    existing.fd.Reset(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!existing.fd.valid() || ::fstat(existing.fd.get(), &existing.st) != 0) {
+        ThrowFileError(errno, path);
+    }
+    CheckKind(existing.st, folder, TFileAccess::JudgeWrite, path);
+    if (::faccessat(folder, name, W_OK, kAsUsed) != 0) {
+        ThrowFileError(errno, path);
+    }
+    if (AppendOnly(existing.fd.get())) {
+        ThrowFileError(EPERM, path);
+    }
+    existing.readable = ::faccessat(folder, name, R_OK, kAsUsed) == 0;
 }
 
 } // namespace
@@ -47,6 +76,10 @@ TExistingFile OpenExistingFile(const std::filesystem::path& path, const TFileAt&
         return existing;
     }
     CheckKind(existing.st, folder, access, path);
+    if (access == TFileAccess::JudgeWrite) {
+        OpenToJudge(existing, folder, name, path);
+        return existing;
+    }
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     const int first = access == TFileAccess::Write ? O_RDWR : O_RDONLY;
     existing.fd.Reset(::openat(folder, name, first | kFlags));

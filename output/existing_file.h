@@ -28,8 +28,10 @@ struct TExistingFile {
 // that belongs neither to the running user nor to the folder's owner (as the kernel's
 // fs.protected_regular refuses to open it, whatever that says): another user may have put it
 // there, or linked a third user's file there, to have this run write it. What it lets through
-// is a file a write may change; whether it is replaced or written in place is the writer's to
-// find out (WriteTextFile).
+// is a file a write may change; whether it is replaced or written in place is PlanWrite's to
+// decide. JudgeWrite makes the same checks on an O_PATH descriptor, the file's write (and read)
+// permission as the kernel's access check gives it for the effective user, and refuses an
+// append-only file as an open for writing does; it opens nothing for reading or writing.
 TExistingFile OpenExistingFile(const std::filesystem::path& path, const TFileAt& target,
                                TFileAccess access);
 

@@ -1,6 +1,7 @@
 #include "output/extended_attributes.h"
 
 #include <cerrno>
+#include <string>
 #include <sys/types.h>
 #include <sys/xattr.h>
 
@@ -26,11 +27,18 @@ int RemoveRawAttribute(int, const char*) {
     return -1;
 }
 #else
+// An O_PATH descriptor (a dry run's) cannot be read through; its /proc entry can.
+std::string ProcPathOf(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
 ssize_t ListAttributes(int fd, char* list, std::size_t size) {
-    return ::flistxattr(fd, list, size);
+    const ssize_t read = ::flistxattr(fd, list, size);
+    return read < 0 && errno == EBADF ? ::listxattr(ProcPathOf(fd).c_str(), list, size) : read;
 }
 ssize_t GetAttribute(int fd, const char* name, void* value, std::size_t size) {
-    return ::fgetxattr(fd, name, value, size);
+    const ssize_t read = ::fgetxattr(fd, name, value, size);
+    return read < 0 && errno == EBADF ? ::getxattr(ProcPathOf(fd).c_str(), name, value, size)
+                                      : read;
 }
 int SetRawAttribute(int fd, const char* name, const void* value, std::size_t size) {
     return ::fsetxattr(fd, name, value, size, 0);

@@ -11,7 +11,8 @@ struct TFileAt;
 // How a write or a comparison opens an include file that is there already.
 enum class TFileAccess {
     Read,
-    Write, // for writing, and for reading too where the user may
+    Write,      // for writing, and for reading too where the user may
+    JudgeWrite, // Write's checks without opening it for writing (see OpenExistingFile)
 };
 
 enum class TComparison { Missing, Same, Differs };

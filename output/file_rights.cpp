@@ -5,11 +5,16 @@
 #include "output/file_error.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
+#ifndef __EMSCRIPTEN__
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 
 namespace cadrimo {
 
@@ -47,6 +52,35 @@ bool OldOwnerMayWrite(const TAccessRules& before, const TAccessRules& after) {
            Grants(after, before.owner, groups, kMayWrite);
 }
 
+// Whether a new file of `after` allows what the old one of `before` did: nobody may read or
+// write it who could not the old one, and the old owner, where it is not the new one's, may
+// still write it wherever it could.
+bool AllowsTheSame(const TAccessRules& before, const TAccessRules& after, bool ownerKept) {
+    if (Widens(before, after, ::geteuid(), OwnGroups())) {
+        return false;
+    }
+    return ownerKept || before.owner == ::geteuid() || OldOwnerMayWrite(before, after);
+}
+
+bool MayChangeOwners() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> data{};
+    if (::syscall(SYS_capget, &header, data.data()) != 0) {
+        return ::geteuid() == 0;
+    }
+    return (data[0].effective & (1U << CAP_CHOWN)) != 0;
+#endif
+}
+
+// fchown of the running user's own file to `group` without CAP_CHOWN: one of its groups.
+bool InOwnGroups(gid_t group) {
+    const std::vector<gid_t> groups = OwnGroups();
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
 } // namespace
 
 bool CarryOverRights(int from, const struct stat& old, int to, const std::filesystem::path& file) {
@@ -66,12 +100,21 @@ bool CarryOverRights(int from, const struct stat& old, int to, const std::filesy
     if (::fstat(to, &now) != 0) {
         ThrowFileError(errno, file);
     }
-    const TAccessRules before = AccessRulesOf(from, old);
-    const TAccessRules after = AccessRulesOf(to, now);
-    if (Widens(before, after, ::geteuid(), OwnGroups())) {
+    return AllowsTheSame(AccessRulesOf(from, old), AccessRulesOf(to, now), ownerKept);
+}
+
+bool PredictRightsKept(int from, const struct stat& old) {
+    const bool mayChown = MayChangeOwners();
+    const bool groupKept = mayChown || InOwnGroups(old.st_gid);
+    const bool ownerKept = mayChown || (old.st_uid == ::geteuid() && groupKept);
+    if (!groupKept) {
         return false;
     }
-    return ownerKept || old.st_uid == ::geteuid() || OldOwnerMayWrite(before, after);
+    const TAccessRules before = AccessRulesOf(from, old);
+    TAccessRules after = before;
+    after.owner = ownerKept ? old.st_uid : ::geteuid();
+    after.mode = old.st_mode & (S_IFMT | 01777);
+    return AllowsTheSame(before, after, ownerKept);
 }
 
 } // namespace cadrimo

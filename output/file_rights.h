@@ -15,4 +15,11 @@ namespace cadrimo {
 // `file` when the mode cannot be set.
 bool CarryOverRights(int from, const struct stat& old, int to, const std::filesystem::path& file);
 
+// What CarryOverRights would return for a new file of the running user beside the old file
+// `from` (any descriptor of it, O_PATH will do), worked out without one: the owner and group
+// as fchown would allow them (CAP_CHOWN, or the user's own file and one of its groups), the ACL
+// and mode kept, judged as CarryOverRights judges its result. It assumes that the file system
+// takes the ACL and the attributes, as the one the old file is on did.
+bool PredictRightsKept(int from, const struct stat& old);
+
 } // namespace cadrimo

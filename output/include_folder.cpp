@@ -8,6 +8,7 @@
 #include "output/leftovers.h"
 #include "output/link_rules.h"
 #include "output/text_file.h"
+#include "output/write_plan.h"
 
 #include <cerrno>
 #include <utility>
@@ -112,26 +113,45 @@ void TIncludeFolder::ClearLeftoversAtTarget(std::string_view name, const TFileAt
 
 void TIncludeFolder::Write(std::string_view name, const std::vector<std::string>& lines) {
     const std::filesystem::path file = PathOf(name);
-    TFileReport report{std::string(name), file, CrLfText(lines), TFileState::WouldWrite, {}};
-    if (mode_ == TFolderMode::DryRun) {
+    TFileReport report{std::string(name), file, CrLfText(lines), TFileState::WouldWrite, {}, {}};
+    if (mode_ == TFolderMode::Print) {
         Report(report);
         return;
     }
-    Lock();
+    // A dry run waits for no one, and does not keep others waiting.
+    if (mode_ != TFolderMode::DryRun) {
+        Lock();
+    }
+    const TNativeHandle folder = Folder();
+    try {
+        report.state = WriteOrJudge(folder, report);
+    } catch (const TCalcError& e) {
+        report.state = TFileState::Failed;
+        report.error = e.Text();
+        Report(report);
+        throw;
+    }
+    Report(report);
+}
+
+TFileState TIncludeFolder::WriteOrJudge(TNativeHandle folder, TFileReport& report) {
     // A link may lead into another folder (or to another name): the file there is the one a
     // run replaces, and the one a comparison reads.
-    const TFileAt target = FollowLinks(Folder(), std::string(name), file);
-    if (mode_ == TFolderMode::Check) {
-        report.state =
-            StateOf(CompareExistingFile(file, target, report.bytes, &report.folderBytes));
-        Report(report);
-        return;
+    const TFileAt target = FollowLinks(folder, report.name, report.path);
+    switch (mode_) {
+    case TFolderMode::Check:
+        return StateOf(CompareExistingFile(report.path, target, report.bytes, &report.folderBytes));
+    case TFolderMode::DryRun:
+    case TFolderMode::Print:
+        PlanWriteWithoutWriting(report.path, target);
+        return TFileState::WouldWrite;
+    case TFolderMode::Write:
+        break;
     }
     TDirectoryLock other; // the target's folder, held while the file there is replaced
-    ClearLeftoversAtTarget(name, target, other);
-    WriteTextFile(file, target, report.bytes);
-    report.state = TFileState::Written;
-    Report(report);
+    ClearLeftoversAtTarget(report.name, target, other);
+    WriteTextFile(report.path, target, report.bytes);
+    return TFileState::Written;
 }
 
 void TIncludeFolder::Report(const TFileReport& report) const {

@@ -23,7 +23,8 @@ inline constexpr const char* kFolderBusy = "another run is writing into this fol
 enum class TFolderMode {
     Write,  // replaces the file
     Check,  // compares it with the file in the folder, under the folder's lock; writes nothing
-    DryRun, // keeps its bytes only; touches nothing in the folder
+    DryRun, // judges the write as Write would (PlanWrite), without the lock; writes nothing
+    Print,  // keeps its bytes only; looks at nothing in the folder
 };
 
 enum class TFileState {
@@ -31,7 +32,8 @@ enum class TFileState {
     Same,       // Check: the folder's file has these bytes
     Differs,    // Check: it has other bytes
     Missing,    // Check: there is no such file
-    WouldWrite, // DryRun
+    WouldWrite, // DryRun, Print
+    Failed,     // the run's error is about this file; no other file follows it
 };
 
 // One include file a run made, in the order it made them.
@@ -41,6 +43,7 @@ struct TFileReport {
     std::string bytes;          // the file's contents, lines ended by CR LF
     TFileState state = TFileState::Written;
     std::string folderBytes; // Differs: the folder's bytes instead (their first MiB at most)
+    std::string error;       // Failed: the error's text, as the TCalcError thrown gives it
 };
 
 // The folder one run writes its include files into. The first file opens it, once, walking its
@@ -52,7 +55,8 @@ struct TFileReport {
 // half-replaced set. Writing runs hold it alone, comparisons share it.
 class TIncludeFolder {
 public:
-    // Told of each file once it has been written whole (compared, recorded).
+    // Told of each file once it has been written whole (compared, recorded), or as Failed
+    // just before its error leaves Write.
     using TReportHook = std::function<void(const TFileReport&)>;
     // Decides how long to wait while another run holds `folder` (named as Path() gives it):
     // returns true once `lock` has been taken, false when the wait is given up. Without one,
@@ -84,6 +88,9 @@ private:
     // The run's folder, opened at the first call.
     TNativeHandle Folder();
     void Report(const TFileReport& report) const;
+    // Writes, compares or judges the file of `report` in the open folder `folder`, as the mode
+    // says, filling in what a comparison finds; its state then.
+    TFileState WriteOrJudge(TNativeHandle folder, TFileReport& report);
     // Clears a killed run's leftovers of the file a link leads to, in that file's folder,
     // locking that folder with `other` where it is another one and free at once.
     void ClearLeftoversAtTarget(std::string_view name, const TFileAt& target,

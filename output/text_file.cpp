@@ -3,6 +3,7 @@
 #include "output/existing_file.h"
 #include "output/file_rights.h"
 #include "output/leftovers.h"
+#include "output/write_plan.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -63,28 +64,24 @@ bool WriteAllAtStart(int fd, const std::string& content) {
     return WriteAtStart(fd, content, done);
 }
 
-// The hidden file beside the old one; none where the folder takes no new files but there is an
-// old file to write in place. A replacement stays private until it has the old file's rights;
-// a new file is created with 0666 less the umask.
-std::optional<TTemporary> CreateTemporary(const TFileAt& target, const TExistingFile& old,
-                                          const std::filesystem::path& file) {
+// Makes `temporary` the hidden file beside the old one: a replacement stays private until it
+// has the old file's rights; a new file is created with 0666 less the umask. 0, else the errno
+// where the folder takes no new file.
+int CreateTemporary(const TFileAt& target, const TExistingFile& old,
+                    std::optional<TTemporary>& temporary) {
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = TemporaryName(target.name);
         TFd fd(::openat(target.folder.get(), name.c_str(), kFlags, old.Exists() ? 0600 : 0666));
         if (fd.valid()) {
-            return std::optional<TTemporary>(std::in_place, target.folder.get(), std::move(name),
-                                             std::move(fd));
+            temporary.emplace(target.folder.get(), std::move(name), std::move(fd));
+            return 0;
         }
-        if (errno == EEXIST) {
-            continue;
+        if (errno != EEXIST) {
+            break;
         }
-        if (old.Exists() && (errno == EACCES || errno == EPERM)) {
-            return std::nullopt;
-        }
-        break;
     }
-    ThrowFileError(errno, file);
+    return errno;
 }
 
 // What an in-place write changes of the old file: the bytes at its start the new ones go
@@ -120,13 +117,9 @@ private:
 
 // The new bytes over the old ones from the start, synced, then the file cut to their length:
 // the file is never shorter than both. A failure before the cut (a full disk, a file-size
-// limit) puts the old bytes back. A file whose old bytes cannot be read is not written, as
-// they could not be put back.
+// limit) puts the old bytes back, which PlanWrite made sure can be read.
 void WriteInPlace(TExistingFile& old, const std::string& content,
                   const std::filesystem::path& file) {
-    if (!old.readable) {
-        ThrowFileError(EACCES, file);
-    }
     const int fd = old.fd.get();
     const TOverwritten overwritten(old, content.size(), file);
     std::size_t written = 0;
@@ -168,25 +161,49 @@ void Commit(TTemporary& temporary, const TFileAt& target, const std::filesystem:
     }
 }
 
+// The writer's probe: finds out by trying. The new file is made, given the new bytes and the
+// old file's rights; PlanWrite then decides whether it takes the old one's place.
+class TTrialReplacement : public TReplacementProbe {
+public:
+    TTrialReplacement(const std::string& content, const std::filesystem::path& file)
+        : content_(content), file_(file) {}
+
+    // The old file must be one the user may write: a rename would replace even a read-only
+    // file in a writable folder. Opening it proves that, and it is what the in-place way
+    // writes to.
+    TFileAccess OldFileAccess() const override { return TFileAccess::Write; }
+    int MakeReplacement(const TFileAt& target, const TExistingFile& old) override {
+        const int error = CreateTemporary(target, old, temporary_);
+        if (error == 0) {
+            WriteTemporary(*temporary_, content_, file_);
+        }
+        return error;
+    }
+    bool RightsKept(const TExistingFile& old) override {
+        return CarryOverRights(old.fd.get(), old.st, temporary_->Fd().get(), file_);
+    }
+
+    TTemporary& Temporary() { return *temporary_; }
+    void Discard() { temporary_.reset(); }
+
+private:
+    const std::string& content_;
+    const std::filesystem::path& file_;
+    std::optional<TTemporary> temporary_;
+};
+
 } // namespace
 
 void WriteTextFile(const std::filesystem::path& file, const TFileAt& target,
                    const std::string& content) {
-    // The old file must be one the user may write: a rename would replace even a read-only file
-    // in a writable folder. Opening it proves that, and it is what the in-place way writes to.
-    TExistingFile old = OpenExistingFile(file, target, TFileAccess::Write);
-    std::optional<TTemporary> temporary = CreateTemporary(target, old, file);
-    if (!temporary) {
-        WriteInPlace(old, content, file);
+    TTrialReplacement trial(content, file);
+    TWritePlan plan = PlanWrite(file, target, trial);
+    if (plan.way == TWriteWay::InPlace) {
+        trial.Discard();
+        WriteInPlace(plan.old, content, file);
         return;
     }
-    WriteTemporary(*temporary, content, file);
-    if (old.Exists() && !CarryOverRights(old.fd.get(), old.st, temporary->Fd().get(), file)) {
-        temporary.reset();
-        WriteInPlace(old, content, file);
-        return;
-    }
-    Commit(*temporary, target, file);
+    Commit(trial.Temporary(), target, file);
 }
 
 void TreatFileSizeLimitAsError() {

@@ -33,6 +33,9 @@ add_custom_command(OUTPUT ${changelog_gz}
 add_custom_target(cadrimo_changelog ALL DEPENDS ${changelog_gz})
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/cadrimo)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${changelog_gz} DESTINATION ${doc_dir})
+# The firmware examples, to copy into a project: each with its Makefile, inputs, source and the
+# .gitattributes that keeps the include files' CR LF.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/example/ DESTINATION ${doc_dir}/examples)
 # The lintian warnings that stay, each with its reason.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
     DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME cadrimo)

@@ -353,8 +353,15 @@ TEST(CalcJson, AgreesWithTheTextOutputAndTheFiles) {
         }
         std::map<std::string, std::string> written;
         for (const json& file : doc.at("files")) {
-            EXPECT_EQ(file.at("state"), "written");
             EXPECT_EQ(file.at("path"), file.at("name"));
+            if (file.at("state") == "failed") {
+                // The file the error is about, last, with the error's text.
+                EXPECT_EQ(file, doc.at("files").back()) << c.name;
+                EXPECT_EQ(file.at("path"), error.at("file")) << c.name;
+                EXPECT_EQ(file.at("error"), error.at("text")) << c.name;
+                continue;
+            }
+            EXPECT_EQ(file.at("state"), "written");
             written[file.at("name")] = jsonDir.Read(file.at("name"));
         }
         std::map<std::string, std::string> regular = jsonDir.Files();

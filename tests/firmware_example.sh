@@ -1,7 +1,9 @@
 #!/bin/bash
 # A firmware example of docs/example (led or lcd), built as its users build it: make writes the
-# include files and assembles them, a changed input writes them again and rebuilds the
-# firmware, make check fails on a stale file, and a project whose files it cannot use is refused.
+# include files and assembles them; a changed input (in inputs.mk or on the command line), a
+# changed Makefile and another cadrimo-calc version write them again and rebuild the firmware,
+# an edit that changes no input does not; make check fails on a stale file, and a project whose
+# files it cannot use is refused.
 # Usage: firmware_example.sh EXAMPLE_DIR CADRIMO_CALC
 set -euo pipefail
 
@@ -12,13 +14,13 @@ case "$(basename "$example")" in
 led)
     timing=t1234led.inc delay=z4led.inc
     first='T1          equ       .41' change='s/^XTAL = .*/XTAL = 4.5/'
-    changed='T1          equ       .51'
+    changed='T1          equ       .51' xtal8='T1          equ       .121'
     other=VHF_UHF/256 refusal='This example is for the All LED project'
     ;;
 lcd)
     timing=t1234lcd.inc delay=z4lcd.inc
     first='T4          equ       .203' change='s/^XTAL = .*/XTAL = 12/'
-    changed='T4          equ       .128'
+    changed='T4          equ       .128' xtal8='T4          equ       .233'
     other='All LED' refusal='This example is for the All LCD and LCD:N projects'
     ;;
 *)
@@ -64,6 +66,32 @@ grep -qx "$changed"$'\r' $timing || fail "not regenerated: $(cat $timing)"
 [ "$(mtime counter.hex)" != "$hex_time" ] || fail "counter.hex was not rebuilt"
 [ "$(cat counter.hex)" != "$first_hex" ] || fail "counter.hex has the old constants"
 build check >/dev/null || fail "make check after the rebuild"
+
+# An input given on the command line writes them again, and the check takes it too; the same
+# input again, or an edit of inputs.mk that changes no input, makes nothing.
+build XTAL=8 >/dev/null || fail "make XTAL=8"
+grep -qx "$xtal8"$'\r' $timing || fail "make XTAL=8 did not regenerate: $(cat $timing)"
+[ "$(mtime counter.hex)" != "$hex_time" ] || fail "make XTAL=8 did not rebuild counter.hex"
+build check XTAL=8 >/dev/null || fail "make check XTAL=8 after make XTAL=8"
+echo '# a comment' >>inputs.mk
+inc_time=$(mtime $timing)
+[ "$(build XTAL=8)" = "" ] || fail "make XTAL=8 again did something"
+[ "$(mtime $timing)" = "$inc_time" ] || fail "the same inputs wrote $timing again"
+
+# A changed Makefile, and another version of cadrimo-calc, write them again.
+sleep 0.01
+echo '# a comment' >>Makefile
+build XTAL=8 >/dev/null || fail "make after the Makefile changed"
+[ "$(mtime $timing)" != "$inc_time" ] || fail "a changed Makefile did not regenerate $timing"
+inc_time=$(mtime $timing)
+newer="$work/newer-calc"
+printf '#!/bin/sh\nif [ "$1" = --version ]; then echo "cadrimo-calc 99999999"; exit; fi\nexec "%s" "$@"\n' \
+    "$calc" >"$newer"
+chmod +x "$newer"
+make -s CADRIMO_CALC="$newer" XTAL=8 >/dev/null || fail "make with another cadrimo-calc"
+[ "$(mtime $timing)" != "$inc_time" ] || fail "another cadrimo-calc version did not regenerate"
+build >/dev/null || fail "make back to inputs.mk's inputs"
+build check >/dev/null || fail "make check with inputs.mk's inputs"
 
 # A stale file fails the check and is named; the check writes nothing.
 printf '          nop\r\n' >$delay

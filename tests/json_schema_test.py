@@ -25,6 +25,7 @@ CASES = [
     ("a text that is no UTF-8", ["--xtal", b"10\xb5".decode("utf-8", "surrogateescape"),
                                  "--expected", "5"], None, 1, "run"),
     ("a dry run", ["--project", "1", "--dry-run"], None, 0, "run"),
+    ("a dry run that would fail", ["--dry-run"], "folder z4led.inc", 2, "run"),
     ("a current check", ["--check"], "current files", 0, "run"),
     ("a stale check with its diff", ["--xtal", "4", "--diff"], "current files", 1, "run"),
     ("a check with nothing compared", ["--check", "--xtal", ""], None, 3, "run"),

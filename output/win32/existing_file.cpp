@@ -58,7 +58,9 @@ TOpenedFile OpenIncludeFile(const std::filesystem::path& path, const TFileAt& ta
         }
         CheckPlainFile(found.get(), path);
     }
-    const bool writing = access == TFileAccess::Write;
+    // Judging a write opens the file as the write does: that tells its rights and another
+    // program's hold on it, and opening alone changes nothing in it.
+    const bool writing = access != TFileAccess::Read;
     // While it is written, other programs may read the file but not write it.
     const DWORD share = writing ? FILE_SHARE_READ | FILE_SHARE_DELETE : kShareAll;
     const DWORD first = writing ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;

@@ -54,6 +54,11 @@ expected=(
     usr/share/doc/cadrimo/cadrimo-calc.schema.json
     usr/share/doc/cadrimo/copyright usr/share/doc/cadrimo/changelog.Debian.gz
 )
+for example in led lcd; do
+    for file in Makefile inputs.mk counter.asm README.md .gitattributes; do
+        expected+=("usr/share/doc/cadrimo/examples/$example/$file")
+    done
+done
 for size in 16 24 32 48 64 128 256; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/cadrimo.png")
 done
@@ -84,6 +89,15 @@ fi
 calc="$root/usr/bin/cadrimo-calc"
 [ "$("$calc" --version)" = "cadrimo-calc $program_version" ] ||
     fail "installed cadrimo-calc --version: $("$calc" --version)"
+# An installed example, copied out, builds its include files with the installed program.
+if command -v make >/dev/null; then
+    example="$build/example"
+    rm -rf "$example"
+    cp -r "$root/usr/share/doc/cadrimo/examples/led" "$example"
+    make -s -C "$example" CADRIMO_CALC="$calc" iftable.inc >/dev/null &&
+        make -s -C "$example" CADRIMO_CALC="$calc" check >/dev/null 2>&1 ||
+        fail "the installed LED example does not build its include files"
+fi
 run_dir="$build/run"
 rm -rf "$run_dir"
 mkdir -p "$run_dir"

@@ -70,6 +70,8 @@ cases=(
     "a read-only file|readonly|C.UTF-8|-C out"
     "a folder in a file's place|folder|C.UTF-8|-C out"
     "a folder in a file's place, JSON|folder|C.UTF-8|-C out --json"
+    "a dry run that fails as the run would|folder|C.UTF-8|-C out --dry-run"
+    "a dry run that fails, JSON|folder|C.UTF-8|-C out --dry-run --json"
     "no such folder|none|C.UTF-8|-C missing"
     "a file named as the folder|stale|C.UTF-8|-C out/iftable.inc"
     "a name that steers the terminal|steering|C.UTF-8|-C \u202eout"

@@ -1,0 +1,60 @@
+#include "output/write_plan.h"
+
+#include "output/file_error.h"
+#include "output/file_rights.h"
+#include "output/link_rules.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace cadrimo {
+
+TWriteDecision DecideWrite(const TWriteFacts& facts) {
+    if (!facts.exists) {
+        return {TWriteWay::Create, facts.createError};
+    }
+    if (facts.createError == 0 && facts.rightsKept) {
+        return {TWriteWay::Replace, 0};
+    }
+    // A folder that refuses new files leaves the file itself to be written; any other failure
+    // to create one is the write's error.
+    const bool refused = facts.createError == EACCES || facts.createError == EPERM;
+    if (facts.createError != 0 && !refused) {
+        return {TWriteWay::InPlace, facts.createError};
+    }
+    return {TWriteWay::InPlace, facts.readable ? 0 : EACCES};
+}
+
+TWritePlan PlanWrite(const std::filesystem::path& file, const TFileAt& target,
+                     TReplacementProbe& probe) {
+    TWritePlan plan;
+    plan.old = OpenExistingFile(file, target, probe.OldFileAccess());
+    TWriteFacts facts;
+    facts.exists = plan.old.Exists();
+    facts.readable = plan.old.readable;
+    facts.createError = probe.MakeReplacement(target, plan.old);
+    facts.rightsKept = facts.exists && facts.createError == 0 && probe.RightsKept(plan.old);
+    const TWriteDecision decision = DecideWrite(facts);
+    if (decision.error != 0) {
+        ThrowFileError(decision.error, file);
+    }
+    plan.way = decision.way;
+    return plan;
+}
+
+int TPredictedReplacement::MakeReplacement(const TFileAt& target, const TExistingFile&) {
+    return ::faccessat(target.folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+bool TPredictedReplacement::RightsKept(const TExistingFile& old) {
+    return PredictRightsKept(old.fd.get(), old.st);
+}
+
+void PlanWriteWithoutWriting(const std::filesystem::path& file, const TFileAt& target) {
+    TPredictedReplacement probe;
+    static_cast<void>(PlanWrite(file, target, probe));
+}
+
+} // namespace cadrimo
