@@ -21,6 +21,7 @@ class QPushButton;
 
 namespace cadrimo::ui {
 
+class TAnnouncement;
 class TBuiltControls;
 class TMessagePresenter;
 
@@ -71,6 +72,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildControls();
@@ -87,6 +89,10 @@ private:
     // The informative text of a box: where this run's files went, and the file an error is
     // about.
     QString Informative(const TCalcError* error = nullptr) const;
+    // Tells screen readers what the run came to: the results shown and the files written, as
+    // soon as the window is active.
+    void AnnounceResults();
+    void AnnounceWhenActive();
     // A Close while the run waits for its folder: ends the wait and tells the run to give up.
     bool EndWaitOnClose();
 
@@ -102,6 +108,9 @@ private:
     QEventLoop* waitLoop_ = nullptr;
     bool windowClosedWhileWaiting_ = false;
 
+    TAnnouncement* announcement_ = nullptr;
+    // An announcement that waits for the window to be active.
+    QString dueAnnouncement_;
     QFrame* Panel1 = nullptr;
     QComboBox* cmbSelect = nullptr;
     // The request's fields, as kRequestFields lists them.
