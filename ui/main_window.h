@@ -76,7 +76,8 @@ protected:
 
 private:
     void BuildControls();
-    // Ctrl+O and F1, also on the panel's context menu (main_window_actions.cpp).
+    // Ctrl+O and F1, also on the panel's and the fields' context menus, Shift+F10 that opens
+    // them, and Ctrl+Q and Ctrl+W that close the window (main_window_actions.cpp).
     void InstallActions();
     bool FolderReadyForRun();
     void UpdateCalculateToolTip();

@@ -1,6 +1,6 @@
 """The window as a screen reader sees it over AT-SPI: every field named, the selector labelled by
 its label, no "frame" below the window, every field's text, caret and attribute run whole, the
-boxes read out as alerts with their texts and each run's results in a notification.
+boxes read out as alerts with their texts, each run's results in a notification, and Ctrl+Q.
 
 Run on a display with a session bus: atspi_test.py CADRIMO WORK_DIR. Exits 77 (skipped) where
 the accessibility bus cannot start."""
@@ -26,6 +26,7 @@ INPUTS = {"Xtal [MHz]": "10", "IF [MHz]": "10", "VHF Observed": "1000000",
           "VHF Expected": "1000000", "UHF Observed": "1000000", "UHF Expected": "1000000",
           "Predivider ratio": "1"}
 NO_RESULTS = {"T1": "", "T2": "", "T3": "", "T4": "", "Z": ""}
+CONTROL_L = 37  # the key code of the left Control key on the X server's default keyboard
 
 
 def skip(reason):
@@ -153,6 +154,13 @@ def check_field_texts(fields, texts):
             assert run == (0, len(expected)), "%s: run at %d is %r" % (name, offset, run)
 
 
+def press_ctrl(key):
+    registry = pyatspi.Registry
+    registry.generateKeyboardEvent(CONTROL_L, None, pyatspi.KEY_PRESS)
+    registry.generateKeyboardEvent(ord(key), None, pyatspi.KEY_SYM)
+    registry.generateKeyboardEvent(CONTROL_L, None, pyatspi.KEY_RELEASE)
+
+
 def main():
     program, work = sys.argv[1], sys.argv[2]
     if not accessibility_bus_starts():
@@ -202,10 +210,14 @@ def main():
         check_alert(app, "Cadrimo error", "'2.5' is not a valid integer value", notifications)
         dispatch_events(seconds=1)
         assert not notifications.unchecked(), "an error notified %r" % notifications.unchecked()
+
+        press_ctrl("q")
+        assert window_process.wait(timeout=20) == 0, "Ctrl+Q did not end the program"
     finally:
-        window_process.terminate()
+        if window_process.poll() is None:
+            window_process.terminate()
         window_process.wait(timeout=20)
-    print("AT-SPI: names, labels, roles, texts, alerts, and notifications as expected")
+    print("AT-SPI: names, labels, roles, texts, alerts, notifications and Ctrl+Q as expected")
 
 
 if __name__ == "__main__":
