@@ -7,6 +7,8 @@
     const kTimingFields = ['ledtT1', 'ledtT2', 'ledtT3', 'ledtT4', 'ledtZ'];
     const kLoadingShownAfterMs = 300;
     const kCloseGraceMs = 1000;
+    // What Close does on a page: the browser closes only a page that a script opened.
+    const kCloseExplanation = 'Closes this page where the browser allows it';
 
     let module = null;
     let labels = [];
@@ -76,7 +78,8 @@
         $('cmbSelectList').setAttribute('aria-labelledby', 'lblSelect');
         $('btnCalculate').addEventListener('click', btnCalculateClick);
         $('btnClose').addEventListener('click', btnCloseClick);
-        $('btnClose').title = 'Closes this window where the browser lets a page close it';
+        $('btnClose').title = kCloseExplanation;
+        $('btnCloseHelp').textContent = kCloseExplanation;
         if (first) {
             first.focus();
         }
@@ -252,10 +255,11 @@
     function btnCloseClick() {
         closing = true;
         window.close();
-        // Where the browser keeps the page open, leaving it later asks again; where it closes
-        // it, it does so within this time.
+        // Where the browser keeps the page open, leaving it later asks again, and the user
+        // hears why nothing happened; where it closes it, it does so within this time.
         setTimeout(() => {
             closing = false;
+            announce('The browser keeps this page open: close its tab to leave Cadrimo');
         }, kCloseGraceMs);
     }
 
