@@ -1,6 +1,8 @@
 #include "ui/accessibility.h"
 
+#include "ui/announcement.h"
 #include "ui/control_binding.h"
+#include "ui/line_edit_accessible.h"
 #include "ui/message_box.h"
 #include "ui/table/control_table.h"
 #include "ui/utf8_text.h"
@@ -40,9 +42,31 @@ private:
     TMessageBox* box_;
 };
 
+// A notification, spoken as it is shown: its name is the text announced.
+class TAnnouncementAccessible final : public QAccessibleWidget {
+public:
+    explicit TAnnouncementAccessible(TAnnouncement* announcement)
+        : QAccessibleWidget(announcement, QAccessible::Notification), announcement_(announcement) {}
+
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? announcement_->Text() : QAccessibleWidget::text(t);
+    }
+
+private:
+    TAnnouncement* announcement_;
+};
+
 QAccessibleInterface* AccessibleRoleFactory(const QString& /*className*/, QObject* object) {
     if (auto* box = qobject_cast<TMessageBox*>(object)) {
         return new TAlertAccessible(box);
+    }
+    if (auto* announcement = qobject_cast<TAnnouncement*>(object)) {
+        return new TAnnouncementAccessible(announcement);
+    }
+    // The spin boxes' own edits are read through their spin boxes, as Qt reads them.
+    auto* edit = qobject_cast<QLineEdit*>(object);
+    if (edit != nullptr && edit->objectName() != "qt_spinbox_lineedit") {
+        return MakeLineEditAccessible(edit);
     }
     auto* frame = qobject_cast<QFrame*>(object);
     if (frame != nullptr && frame->objectName() == FromUtf8(kPanelName)) {

@@ -10,8 +10,9 @@ class TBuiltControls;
 
 // Gives the window's panel and its boxes the roles screen readers expect: the panel is a pane
 // (as a plain QFrame it would be a "frame", which screen readers take for a window of its own
-// and then ignore the focus inside it), and every TMessageBox is an alert that carries its
-// texts. Installed once; later calls do nothing.
+// and then ignore the focus inside it), every TMessageBox is an alert that carries its texts,
+// a TAnnouncement a notification named by its text, and every line edit reads its text whole
+// (see MakeLineEditAccessible). Installed once; later calls do nothing.
 void InstallAccessibleRoles();
 
 // `text` with an access key mark before the first `key`, in either case; unchanged when the

@@ -5,8 +5,10 @@
 #include "calc/run/calculation_run.h"
 #include "output/include_folder.h"
 #include "ui/accessibility.h"
+#include "ui/announcement.h"
 #include "ui/control_binding.h"
 #include "ui/message_presenter.h"
+#include "ui/run_summary.h"
 #include "ui/table/control_table.h"
 #include "ui/utf8_text.h"
 #include "ui/window_font.h"
@@ -194,6 +196,9 @@ Tform1::Tform1(TMessagePresenter& presenter, std::filesystem::path outputDir, QW
 }
 
 void Tform1::BuildControls() {
+    // Under the panel, which covers it: screen readers hear it, nobody sees it.
+    announcement_ = new TAnnouncement(this);
+    announcement_->setGeometry(0, 0, 1, 1);
     Panel1 = new QFrame(this);
     Panel1->setObjectName(FromUtf8(kPanelName));
     Panel1->setGeometry(0, 0, kPanelWidth, kPanelHeight);
@@ -216,6 +221,7 @@ void Tform1::BuildControls() {
     ChainTabStops(std::move(tabStops));
     DescribeControls(built, *Panel1);
     BindControls(built);
+    announcement_->lower();
 }
 
 void Tform1::BindControls(const TBuiltControls& built) {
@@ -296,6 +302,11 @@ void Tform1::btnCalculateClick() {
                                                        TFolderLocking::BetweenNotices);
             input = outcome.noticeInput;
             problem = lastNotice_;
+            // The notice of bad input says all there is; the results are heard, also after an
+            // LCD run, which shows no box.
+            if (!outcome.endedOnInputNotice) {
+                AnnounceResults();
+            }
         } catch (const TCalcError& error) {
             presenter_.ShowError(this, ErrorText(error), Informative(&error));
             input = InputOf(error);
@@ -327,6 +338,31 @@ QString Tform1::Informative(const TCalcError* error) const {
                                        : NotWrittenText(error->Path(), workingDir));
     }
     return lines.join('\n');
+}
+
+void Tform1::AnnounceResults() {
+    std::vector<TNamedResult> results;
+    for (const QLineEdit* field : {ledtT1, ledtT2, ledtT3, ledtT4, ledtZ}) {
+        results.emplace_back(field->accessibleName(), field->text());
+    }
+    dueAnnouncement_ = RunSummary(results, written_.size());
+    AnnounceWhenActive();
+}
+
+// A box that has just closed hands the window the focus back, which Orca speaks and so cuts
+// short what it was saying: the results are said once the window is active again.
+void Tform1::AnnounceWhenActive() {
+    if (!dueAnnouncement_.isEmpty() && isActiveWindow()) {
+        announcement_->Announce(std::exchange(dueAnnouncement_, QString()));
+    }
+}
+
+void Tform1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // Qt moves the focus into the window after this event: the announcement follows it.
+        QMetaObject::invokeMethod(this, &Tform1::AnnounceWhenActive, Qt::QueuedConnection);
+    }
 }
 
 void Tform1::FileReported(const TFileReport& report) {

@@ -21,6 +21,7 @@ class QPushButton;
 
 namespace cadrimo::ui {
 
+class TAnnouncement;
 class TBuiltControls;
 class TMessagePresenter;
 
@@ -73,10 +74,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildControls();
-    // Ctrl+O and F1, also on the panel's context menu (main_window_actions.cpp).
+    // Ctrl+O and F1, also on the panel's and the fields' context menus, Shift+F10 that opens
+    // them, and Ctrl+Q and Ctrl+W that close the window (main_window_actions.cpp).
     void InstallActions();
     bool FolderReadyForRun();
     void UpdateCalculateToolTip();
@@ -89,6 +92,10 @@ private:
     // The informative text of a box: where this run's files went, and the file an error is
     // about.
     QString Informative(const TCalcError* error = nullptr) const;
+    // Tells screen readers what the run came to: the results shown and the files written, as
+    // soon as the window is active.
+    void AnnounceResults();
+    void AnnounceWhenActive();
     // A Close while the run waits for its folder: ends the wait and tells the run to give up.
     bool EndWaitOnClose();
     // After a box about one field's text has closed: the focus goes into that field, and its
@@ -111,6 +118,9 @@ private:
     QEventLoop* waitLoop_ = nullptr;
     bool windowClosedWhileWaiting_ = false;
 
+    TAnnouncement* announcement_ = nullptr;
+    // An announcement that waits for the window to be active.
+    QString dueAnnouncement_;
     QFrame* Panel1 = nullptr;
     QComboBox* cmbSelect = nullptr;
     // The request's fields, as kRequestFields lists them.

@@ -1,6 +1,8 @@
 // The window's actions beside its controls: choosing the folder (Ctrl+O) and About (F1), also
-// on the panel's context menu, and the Calculate button's tooltip that names the folder.
+// on the panel's and the fields' context menus, Shift+F10 that opens those menus, Ctrl+Q and
+// Ctrl+W that close the window, and the Calculate button's tooltip that names the folder.
 #include "ui/about_box.h"
+#include "ui/context_menus.h"
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
 #include "ui/table/control_table.h"
@@ -24,10 +26,22 @@ void Tform1::InstallActions() {
     about->setShortcut(QKeySequence::HelpContents);
     connect(about, &QAction::triggered, this, &Tform1::ShowAbout);
 
-    // Window-wide shortcuts, and the panel's context menu.
-    addActions({chooseFolder, about});
-    Panel1->addActions({chooseFolder, about});
-    Panel1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // As the Close button: a run in progress ends first.
+    auto* closeWindow = new QAction("Close", this);
+    closeWindow->setObjectName("actClose");
+    closeWindow->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    connect(closeWindow, &QAction::triggered, this, &Tform1::btnCloseClick);
+
+    // Qt opens a context menu by the Menu key alone.
+    auto* contextMenu = new QAction("Context menu", this);
+    contextMenu->setObjectName("actContextMenu");
+    contextMenu->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    connect(contextMenu, &QAction::triggered, this, [this] { OpenContextMenuOfFocus(this); });
+
+    // Window-wide shortcuts, and the panel's and the fields' context menus.
+    addActions({chooseFolder, about, closeWindow, contextMenu});
+    new TContextMenus(Panel1, {chooseFolder, about});
     UpdateCalculateToolTip();
 }
 
@@ -60,9 +74,11 @@ bool Tform1::FolderReadyForRun() {
 }
 
 void Tform1::UpdateCalculateToolTip() {
-    // What the button does, then where the next run writes.
-    const QString text =
-        FromUtf8(FindHelp("btnCalculate")->explanation) + '\n' + folder_.CalculateToolTip();
+    // What the button does, where the next run writes, and the keys of the window's actions,
+    // which no control shows.
+    const QString text = FromUtf8(FindHelp("btnCalculate")->explanation) + '\n' +
+                         folder_.CalculateToolTip() + '\n' +
+                         "Ctrl+O chooses the folder; F1 shows About Cadrimo.";
     btnCalculate->setToolTip(text);
     btnCalculate->setAccessibleDescription(text);
 }

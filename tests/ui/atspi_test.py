@@ -1,5 +1,6 @@
 """The window as a screen reader sees it over AT-SPI: every field named, the selector labelled by
-its label, no "frame" below the window, and the boxes read out as alerts with their texts.
+its label, no "frame" below the window, every field's text, caret and attribute run whole, the
+boxes read out as alerts with their texts, each run's results in a notification, and Ctrl+Q.
 
 Run on a display with a session bus: atspi_test.py CADRIMO WORK_DIR. Exits 77 (skipped) where
 the accessibility bus cannot start."""
@@ -20,6 +21,12 @@ FIELD_NAMES = {
 }
 LED_COMPLETED = ("Calculation was completed, include files were created...\n" + " " * 12 +
                  "Now you can start compilation.")
+ALL_LCD = "All LCD     : 25 000 * Fx =  T3*[T2*(4 + 9*T1) + 4]+  5 + 9*T4 + Z"
+INPUTS = {"Xtal [MHz]": "10", "IF [MHz]": "10", "VHF Observed": "1000000",
+          "VHF Expected": "1000000", "UHF Observed": "1000000", "UHF Expected": "1000000",
+          "Predivider ratio": "1"}
+NO_RESULTS = {"T1": "", "T2": "", "T3": "", "T4": "", "Z": ""}
+CONTROL_L = 37  # the key code of the left Control key on the X server's default keyboard
 
 
 def skip(reason):
@@ -34,9 +41,21 @@ def accessibility_bus_starts():
     return answer.returncode == 0
 
 
+def dispatch_events(seconds=0.0):
+    end = time.monotonic() + seconds
+    context = GLib.MainContext.default()
+    while True:
+        while context.iteration(False):
+            pass
+        if time.monotonic() >= end:
+            return
+        time.sleep(0.05)
+
+
 def wait_for(what, find, seconds=20):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
+        dispatch_events()
         found = find()
         if found is not None:
             return found
@@ -90,13 +109,56 @@ def open_alert(app):
     return alerts[0] if alerts else None
 
 
-def check_alert(app, caption, shown):
+class Notifications:
+    """The texts of the notifications the application shows, as screen readers get them: from
+    the event that says a notification is showing."""
+
+    def __init__(self):
+        self.texts = []
+        self.checked = 0
+        pyatspi.Registry.registerEventListener(self.heard, "object:state-changed:showing")
+
+    def heard(self, event):
+        if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+            self.texts.append(event.source.name)
+
+    def unchecked(self):
+        return self.texts[self.checked:]
+
+    def expect(self, text):
+        wait_for("the notification %r" % text, lambda: True if self.unchecked() else None)
+        assert self.unchecked() == [text], "notified %r" % self.unchecked()
+        self.checked = len(self.texts)
+
+
+def check_alert(app, caption, shown, notifications):
     alert = wait_for("an alert", lambda: open_alert(app))
     assert alert.name == caption, "alert named %r, not %r" % (alert.name, caption)
     assert alert.description == shown, "alert reads %r, not %r" % (alert.description, shown)
+    # Nothing is said beside a box: it would cut the box short.
+    assert not notifications.unchecked(), "notified %r beside a box" % notifications.unchecked()
     (ok,) = [b for b in by_role(alert, pyatspi.ROLE_PUSH_BUTTON) if b.name == "OK"]
     press(ok)
     wait_for("the alert to close", lambda: None if open_alert(app) else True)
+
+
+def check_field_texts(fields, texts):
+    """Each field's text whole, its caret at its end, and its attributes one run over the whole
+    text, at its first and its last character: screen readers build the line from the runs."""
+    for name, expected in texts.items():
+        text = fields[name].queryText()
+        assert text.getText(0, -1) == expected, "%s reads %r" % (name, text.getText(0, -1))
+        assert text.caretOffset == len(expected), "%s: caret at %d" % (name, text.caretOffset)
+        for offset in {0, max(len(expected) - 1, 0)}:
+            run = tuple(text.getAttributeRun(offset, True)[1:])
+            assert run == (0, len(expected)), "%s: run at %d is %r" % (name, offset, run)
+
+
+def press_ctrl(key):
+    registry = pyatspi.Registry
+    registry.generateKeyboardEvent(CONTROL_L, None, pyatspi.KEY_PRESS)
+    registry.generateKeyboardEvent(ord(key), None, pyatspi.KEY_SYM)
+    registry.generateKeyboardEvent(CONTROL_L, None, pyatspi.KEY_RELEASE)
 
 
 def main():
@@ -124,17 +186,38 @@ def main():
         (selector,) = by_role(window, pyatspi.ROLE_COMBO_BOX)
         assert labels_of(selector) == ["Project / timing formula:"], labels_of(selector)
 
+        (selector_text,) = by_role(selector, pyatspi.ROLE_TEXT)
+        check_field_texts(fields, dict(INPUTS, **NO_RESULTS))
+
+        # An LED result: its notice, and once that is closed, the results.
+        notifications = Notifications()
         press(buttons["Calculate"])
         written = "Written to %s: iftable.inc, t1234led.inc, z4led.inc" % os.path.realpath(work)
-        check_alert(app, "Cadrimo", LED_COMPLETED + "\n" + written)
+        check_alert(app, "Cadrimo", LED_COMPLETED + "\n" + written, notifications)
+        notifications.expect("T1=161 T2=175 T3=49 Z=1, 3 files written")
+        check_field_texts(fields, {"T1": "161", "T2": "175", "T3": "49", "T4": "", "Z": "1"})
 
+        # An LCD result shows no box: the notification alone tells it.
+        selector_text.queryEditableText().setTextContents(ALL_LCD)
+        press(buttons["Calculate"])
+        notifications.expect("T1=11 T2=10 T3=240 T4=203 Z=8, 3 files written")
+        assert open_alert(app) is None, "a box after an LCD result"
+        check_field_texts(fields, dict(INPUTS, T1="11", T2="10", T3="240", T4="203", Z="8"))
+
+        # The error box says it all: no notification follows it, in the time one would come.
         fields["Predivider ratio"].queryEditableText().setTextContents("2.5")
         press(buttons["Calculate"])
-        check_alert(app, "Cadrimo error", "'2.5' is not a valid integer value")
+        check_alert(app, "Cadrimo error", "'2.5' is not a valid integer value", notifications)
+        dispatch_events(seconds=1)
+        assert not notifications.unchecked(), "an error notified %r" % notifications.unchecked()
+
+        press_ctrl("q")
+        assert window_process.wait(timeout=20) == 0, "Ctrl+Q did not end the program"
     finally:
-        window_process.terminate()
+        if window_process.poll() is None:
+            window_process.terminate()
         window_process.wait(timeout=20)
-    print("AT-SPI: names, labels, roles and alerts as expected")
+    print("AT-SPI: names, labels, roles, texts, alerts, notifications and Ctrl+Q as expected")
 
 
 if __name__ == "__main__":

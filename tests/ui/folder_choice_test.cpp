@@ -1,26 +1,43 @@
-// The window chooses its folder: Ctrl+O and the panel's context menu, the first Calculate of a
-// start from the desktop (--ask-folder), the Calculate button's tooltip; and About on F1. The
-// folder dialog is answered by the tests' presenter.
+// The window chooses its folder: Ctrl+O and the context menus of the panel and its fields, the
+// first Calculate of a start from the desktop (--ask-folder), the Calculate button's tooltip;
+// and About on F1. The folder dialog is answered by the tests' presenter.
 
 #include "calc/version.h"
 #include "ui/about_box.h"
 #include "window_fixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
 std::filesystem::path PathOf(const QString& dir) {
     return QFile::encodeName(dir).toStdString();
 }
+
+QStringList EntriesOf(const QMenu& menu) {
+    QStringList entries;
+    for (const QAction* action : menu.actions()) {
+        entries << action->text();
+    }
+    return entries;
+}
+
+// The window's own entries, each with its key, as Qt lists the fields' keys.
+const QStringList kWindowEntries{QString::fromUtf8("Choose folder\u2026\tCtrl+O"),
+                                 "About Cadrimo\tF1"};
 
 } // namespace
 
@@ -32,7 +49,7 @@ private:
 
     // The tooltip's line that names the folder, below the line that says what the button does.
     QString ToolTip() const {
-        return Control<QPushButton>("btnCalculate")->toolTip().section('\n', 1);
+        return Control<QPushButton>("btnCalculate")->toolTip().section('\n', 1, 1);
     }
     QStringList Entries(const QString& dir) const {
         return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -82,28 +99,77 @@ private slots:
         window_->TakeFolderOfFile("counter.asm");
         QCOMPARE(ToolTip(), "Writes the include files into " + workDir_->path() +
                                 " (the folder of counter.asm)");
-        QCOMPARE(Control<QPushButton>("btnCalculate")->accessibleDescription().section('\n', 1),
+        QCOMPARE(Control<QPushButton>("btnCalculate")->accessibleDescription().section('\n', 1, 1),
                  ToolTip());
         presenter_->folderAnswer = PathOf(chosenDir_->path());
         QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(ToolTip(), "Writes the include files into " + chosenDir_->path());
     }
 
-    // The panel never takes the focus, so both actions have keys as well as the menu.
-    void thePanelsContextMenuHoldsTheFolderAndAbout() {
-        auto* panel = Control<QFrame>("Panel1");
-        QCOMPARE(panel->contextMenuPolicy(), Qt::ActionsContextMenu);
-        QStringList texts;
-        for (const QAction* action : panel->actions()) {
-            texts << action->text() + " " + action->shortcut().toString();
+    // A field's context menu holds its own entries and the window's, by the mouse, the Menu key
+    // (as Qt sends it: to the focus, at its caret) or Shift+F10; on the rest of the panel, the
+    // window's alone. A menu opened from the keyboard starts on an entry, which screen readers
+    // then read.
+    void contextMenusHoldTheWindowsEntries_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("fieldEntries");
+        QTest::newRow("a field, Menu key") << "edtXtal"
+                                           << "Menu key" << true;
+        QTest::newRow("a result, Shift+F10") << "ledtT1"
+                                             << "Shift+F10" << true;
+        QTest::newRow("the selector, Shift+F10") << "cmbSelect"
+                                                 << "Shift+F10" << true;
+        QTest::newRow("a field, mouse") << "edtIF"
+                                        << "mouse" << true;
+        QTest::newRow("a button, Shift+F10") << "btnCalculate"
+                                             << "Shift+F10" << false;
+        QTest::newRow("the panel, mouse") << "Panel1"
+                                          << "mouse" << false;
+    }
+    void contextMenusHoldTheWindowsEntries() {
+        QFETCH(QString, control);
+        QFETCH(QString, how);
+        QFETCH(bool, fieldEntries);
+        auto* target = Control<QWidget>(control);
+        target->setFocus();
+        QWidget* focused = QApplication::focusWidget();
+        if (how == "Shift+F10") {
+            QTest::keyClick(focused, Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            const QPoint at = target->rect().center();
+            QContextMenuEvent event(how == "mouse" ? QContextMenuEvent::Mouse
+                                                   : QContextMenuEvent::Keyboard,
+                                    at, target->mapToGlobal(at));
+            QApplication::sendEvent(how == "mouse" ? target : focused, &event);
         }
-        QCOMPARE(texts, (QStringList{QString::fromUtf8("Choose folder\u2026 Ctrl+O"),
-                                     "About Cadrimo F1"}));
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        auto* menu = static_cast<QMenu*>(QApplication::activePopupWidget());
+
+        QStringList expected = kWindowEntries;
+        if (fieldEntries) {
+            auto* combo = qobject_cast<QComboBox*>(target);
+            auto* field = combo != nullptr ? combo->lineEdit() : static_cast<QLineEdit*>(target);
+            const std::unique_ptr<QMenu> own(field->createStandardContextMenu());
+            expected = EntriesOf(*own) + QStringList{""} + kWindowEntries;
+        }
+        QCOMPARE(EntriesOf(*menu), expected);
+        QCOMPARE(menu->activeAction() != nullptr, how != "mouse");
 
         presenter_->folderAnswer = PathOf(chosenDir_->path());
-        panel->actions().front()->trigger();
-        ClickCalculate();
-        QCOMPARE(Entries(chosenDir_->path()).size(), 3);
+        menu->actions().at(menu->actions().size() - 2)->trigger();
+        menu->close();
+        QCOMPARE(presenter_->folderDialogStarts.size(), 1u);
+        QCOMPARE(ToolTip(), "Writes the include files into " + chosenDir_->path());
+    }
+
+    // The tooltip tells the keys of the actions no control shows.
+    void calculateToolTipNamesTheKeys() {
+        const QString keys = Control<QPushButton>("btnCalculate")->toolTip().section('\n', 2);
+        for (const char* name : {"actChooseFolder", "actAbout"}) {
+            const auto* action = window_->findChild<QAction*>(name);
+            QVERIFY2(keys.contains(action->shortcut().toString(QKeySequence::NativeText)), name);
+        }
     }
 
     void f1ShowsAbout() {

@@ -1,8 +1,11 @@
 // The window as a screen reader and a keyboard reach it: every input named and explained, the
-// selector by its label, the panel no window of its own, the access keys, one run done with
-// the keyboard alone, its notice read and copied, and the field a box was about.
+// selector by its label, the panel no window of its own, the access keys, one run done with the
+// keyboard alone, its notice read and copied, the field a box was about, and each run's results
+// announced.
 
 #include "calc/notices.h"
+#include "calc/project_table.h"
+#include "ui/announcement.h"
 #include "ui/message_presenter.h"
 #include "window_fixture.h"
 
@@ -12,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +54,21 @@ const TExpectedName kExpectedNames[] = {
 QAccessibleInterface* Accessible(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
 }
+
+// How often a widget has been shown: screen readers hear a notification as it is shown.
+class TShowCounter final : public QObject {
+public:
+    explicit TShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        shown += event->type() == QEvent::Show ? 1 : 0;
+        return false;
+    }
+};
+
+constexpr int kVhfUhf64 = 2; // the project table's row of that label
 
 // The labels a screen reader names `control` by.
 QStringList LabelsOf(QWidget* control) {
@@ -129,6 +148,83 @@ private slots:
             focused = focused->focusProxy();
         }
         QCOMPARE(focused->objectName(), field);
+    }
+
+    // A run that came to results is announced once its last notice is closed, again at the
+    // next run with the same text; bad input and errors, whose boxes say it all, are not.
+    void eachRunIsAnnounced_data() {
+        QTest::addColumn<int>("project");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("announced");
+        QTest::newRow("LED") << 0 << "edtXtal"
+                             << "10"
+                             << "T1=161 T2=175 T3=49 Z=1, 3 files written";
+        QTest::newRow("two bands") << kVhfUhf64 << "edtXtal"
+                                   << "10"
+                                   << "T1=31 T2=141 T3=49 Z=1, 4 files written";
+        QTest::newRow("LCD, no notice") << cadrimo::kAllLcd << "edtXtal"
+                                        << "10"
+                                        << "T1=11 T2=10 T3=240 T4=203 Z=8, 3 files written";
+        QTest::newRow("input notice") << 0 << "edtXtal"
+                                      << ""
+                                      << "";
+        QTest::newRow("error") << 0 << "edtIF"
+                               << "50000"
+                               << "";
+    }
+    void eachRunIsAnnounced() {
+        QFETCH(int, project);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, announced);
+        const QTemporaryDir folder;
+        OpenWindow(folder.path().toStdString());
+        auto* announcement = window_->findChild<cadrimo::ui::TAnnouncement*>();
+        const TShowCounter counter(announcement);
+        QList<int> shownAtNotices;
+        presenter_->onNotice = [&](const QString&) { shownAtNotices << counter.shown; };
+        Control<QComboBox>("cmbSelect")->setCurrentIndex(project);
+        Control(field)->setText(text);
+
+        ClickCalculate();
+        QCOMPARE(shownAtNotices, QList<int>(presenter_->notices.size(), 0));
+        QCOMPARE(counter.shown, announced.isEmpty() ? 0 : 1);
+        QCOMPARE(announcement->Text(), announced);
+        QCOMPARE(Accessible(announcement)->text(QAccessible::Name), announced);
+        QCOMPARE(Accessible(announcement)->role(), QAccessible::Notification);
+        ClickCalculate();
+        QCOMPARE(counter.shown, announced.isEmpty() ? 0 : 2);
+    }
+
+    // The announcement shows nothing: the window looks the same with it and without it.
+    void announcementIsNotSeen() {
+        const QTemporaryDir folder;
+        OpenWindow(folder.path().toStdString());
+        Control<QComboBox>("cmbSelect")->setCurrentIndex(cadrimo::kAllLcd);
+        ClickCalculate();
+        auto* announcement = window_->findChild<cadrimo::ui::TAnnouncement*>();
+        QVERIFY(announcement->isVisible());
+        const QImage withIt = window_->grab().toImage();
+        announcement->hide();
+        QCOMPARE(window_->grab().toImage(), withIt);
+    }
+
+    // While another window is active the results wait for this one: a box that has just
+    // closed gives it the focus back, which screen readers say, cutting short what they said.
+    void announcementWaitsForTheWindow() {
+        const QTemporaryDir folder;
+        OpenWindow(folder.path().toStdString());
+        const TShowCounter counter(window_->findChild<cadrimo::ui::TAnnouncement*>());
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        Control<QComboBox>("cmbSelect")->setCurrentIndex(cadrimo::kAllLcd);
+        ClickCalculate();
+        QCOMPARE(counter.shown, 0);
+        window_->activateWindow();
+        QTRY_COMPARE(counter.shown, 1);
     }
 
     // Tab from the first focus to Calculate, Enter; the notice is read out, copied with Ctrl+C

@@ -40,19 +40,23 @@ void TWindowFixture::ClickCalculate() const {
 void TWindowFixture::AddWaysToClose() {
     QTest::addColumn<QString>("how");
     QTest::newRow("Close button") << "button";
-    QTest::newRow("Alt+O") << "mnemonic";
+    QTest::newRow("Alt+O") << "Alt+O";
+    QTest::newRow("Ctrl+Q") << "Ctrl+Q";
+    QTest::newRow("Ctrl+W") << "Ctrl+W";
     QTest::newRow("title bar") << "title bar";
 }
 
 void TWindowFixture::CloseWindow(const QString& how) const {
     if (how == "button") {
         QTest::mouseClick(Control<QPushButton>("btnClose"), Qt::LeftButton);
-    } else if (how == "mnemonic") {
+    } else if (how == "title bar") {
+        window_->windowHandle()->close();
+    } else {
+        // The keys go where the user's go: to the field with the focus.
         window_->windowHandle()->requestActivate();
         QTRY_COMPARE(QApplication::activeWindow(), window_.get());
-        QTest::keyClick(window_.get(), Qt::Key_O, Qt::AltModifier);
-    } else {
-        window_->windowHandle()->close();
+        const QKeySequence keys(how);
+        QTest::keySequence(QApplication::focusWidget(), keys);
     }
 }
 

@@ -38,8 +38,8 @@ protected:
     void ClickCalculate() const;
 
     // The ways a user closes the window, as test data ("how"), and closing it one way: the
-    // Close button, Alt+O (from the window, which takes the keyboard back first) or the title
-    // bar's close.
+    // Close button, Alt+O, Ctrl+Q or Ctrl+W (in the field with the focus, once the window has
+    // the keyboard back) or the title bar's close.
     static void AddWaysToClose();
     void CloseWindow(const QString& how) const;
 

@@ -398,31 +398,43 @@ private slots:
         QCOMPARE(presenter_->notices, (QStringList{kLedCompleted, kLedCompleted}));
     }
 
-    // A Close while a run is in progress lets the run finish, both bands of it, and then ends
-    // the application.
+    // A Close while a run is in progress, by the window's close or by Ctrl+Q or Ctrl+W, lets
+    // the run finish, both bands of it, and then ends the application.
     void closeDuringRunEndsApplicationAfterRun_data() {
         QTest::addColumn<bool>("insideNotice");
-        QTest::newRow("inside a notice") << true;
-        QTest::newRow("at a refresh point") << false;
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("inside a notice") << true << "";
+        QTest::newRow("at a refresh point") << false << "";
+        QTest::newRow("Ctrl+Q inside a notice") << true << "Ctrl+Q";
+        QTest::newRow("Ctrl+W at a refresh point") << false << "Ctrl+W";
     }
     void closeDuringRunEndsApplicationAfterRun() {
         QFETCH(bool, insideNotice);
+        QFETCH(QString, keys);
         Selector()->setCurrentIndex(kVhfUhf64);
-        QList<bool> closedAtOnce;
+        const auto closeWindow = [&] {
+            if (keys.isEmpty()) {
+                window_->close();
+            } else {
+                QTest::keySequence(QApplication::focusWidget(), QKeySequence(keys));
+            }
+        };
+        QList<bool> visibleAfterClose;
         QList<bool> visibleAtNotices;
         presenter_->onNotice = [&](const QString&) {
             visibleAtNotices << window_->isVisible();
             if (insideNotice && presenter_->notices.size() == 1) {
-                closedAtOnce << window_->close();
+                closeWindow();
+                visibleAfterClose << window_->isVisible();
             }
         };
         QVERIFY(ApplicationEndsAfter([&] {
             if (!insideNotice) {
-                QMetaObject::invokeMethod(window_.get(), &QWidget::close, Qt::QueuedConnection);
+                QTimer::singleShot(0, window_.get(), closeWindow);
             }
             ClickCalculate();
         }));
-        QCOMPARE(closedAtOnce, insideNotice ? QList<bool>{false} : QList<bool>{});
+        QCOMPARE(visibleAfterClose, insideNotice ? QList<bool>{true} : QList<bool>{});
         QCOMPARE(visibleAtNotices, (QList<bool>{true, true}));
         QCOMPARE(presenter_->notices, (QStringList{kHfCompleted, kUhfCompleted}));
         QVERIFY(Written("t123uled.inc"));

@@ -8,6 +8,7 @@
     const kTimingFields = ['ledtT1', 'ledtT2', 'ledtT3', 'ledtT4', 'ledtZ'];
     const kLoadingShownAfterMs = 300;
     const kCloseGraceMs = 1000;
+    // What Close does on a page: the browser closes only a page that a script opened.
 
     // What the page's build put in of the module's tables (see tools/inline_page.mjs).
     const tables = JSON.parse($('cadrimoTables').textContent);
@@ -286,10 +287,11 @@
     function btnCloseClick() {
         closing = true;
         window.close();
-        // Where the browser keeps the page open, leaving it later asks again; where it closes
-        // it, it does so within this time.
+        // Where the browser keeps the page open, leaving it later asks again, and the user
+        // hears why nothing happened; where it closes it, it does so within this time.
         setTimeout(() => {
             closing = false;
+            announce('The browser keeps this page open: close its tab to leave Cadrimo');
         }, kCloseGraceMs);
     }
 

@@ -1,7 +1,8 @@
 // The project selector: an editable field with a list of every project behind it (the ARIA 1.2
-// combobox with a list popup). Opening it lists all projects whatever the field holds; typing
-// narrows the list to the labels that start with the text, as the window's inline completion
-// matches them, and highlights the first; Enter takes the highlighted entry.
+// combobox with a list popup), opened by Down, its button or a click into the field. Opening it
+// lists all projects whatever the field holds; typing narrows the list to the labels that start
+// with the text, as the window's inline completion matches them, and highlights the first;
+// Enter takes the highlighted entry.
 'use strict';
 
 // The entry whose label the text is (as the window matches it: whole, in any case), or -1.
@@ -124,6 +125,14 @@ function attachComboBox({ input, button, list, labels, changed }) {
         event.preventDefault();
     });
     input.addEventListener('blur', close);
+    // A click into the field opens the list too (the combobox pattern allows it); a click into
+    // the open list's field leaves it open, so that the caret can be set. The pointer's press,
+    // not the click: an access key clicks the field as it focuses it, and should only focus it.
+    input.addEventListener('pointerdown', (event) => {
+        if (event.button === 0 && !isOpen()) {
+            openAll();
+        }
+    });
     // Clicks on the button and the list keep the focus in the field.
     for (const element of [button, list]) {
         element.addEventListener('mousedown', (event) => event.preventDefault());

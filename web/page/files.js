@@ -48,6 +48,7 @@ function attachFileList({ fs, dir, announce, copyText }) {
         show.type = 'button';
         show.textContent = 'Show';
         show.setAttribute('aria-label', `Show ${name}`);
+        show.dataset.file = name;
         show.addEventListener('click', () => showFile(name));
         const item = document.createElement('li');
         if (writers.has(name) && writers.get(name).number === lastRun) {
@@ -89,7 +90,14 @@ function attachFileList({ fs, dir, announce, copyText }) {
         }
     }
 
-    // As deleting the files of the folder would.
+    // The first button after `button` in its row that can take the focus.
+    function nextButtonAfter(button) {
+        const row = [...button.parentElement.querySelectorAll('button')];
+        return row.slice(row.indexOf(button) + 1).find((b) => !b.disabled && !b.hidden);
+    }
+
+    // As deleting the files of the folder would. Clear files itself is then disabled: the focus
+    // goes on to the next button, as Tab would take it.
     function clear() {
         for (const name of heldNames()) {
             fs.unlink(`${dir}/${name}`);
@@ -97,7 +105,18 @@ function attachFileList({ fs, dir, announce, copyText }) {
         writers.clear();
         undelivered.clear();
         list(lastRun);
+        nextButtonAfter($('clearFiles')).focus();
         announce('Files cleared');
+    }
+
+    // Hide gives the focus back to the Show button that opened the file.
+    function hideFile() {
+        $('viewer').hidden = true;
+        const show = [...$('files').querySelectorAll('button')]
+            .find((b) => b.dataset.file === $('viewerName').textContent);
+        if (show) {
+            show.focus();
+        }
     }
 
     // fflate's zip writer, kept as text in the page: its tables are built at the first
@@ -128,9 +147,7 @@ function attachFileList({ fs, dir, announce, copyText }) {
     $('downloadAll').addEventListener('click', downloadAll);
     $('clearFiles').addEventListener('click', clear);
     $('viewerCopy').addEventListener('click', copyShownFile);
-    $('viewerClose').addEventListener('click', () => {
-        $('viewer').hidden = true;
-    });
+    $('viewerClose').addEventListener('click', hideFile);
 
     return {
         list,

@@ -62,6 +62,15 @@ function showAccessKey(label, accessKey) {
     }
 }
 
+// The selector's list button: a target of 24 x 24 px at least (WCAG 2.5.8), beside its field
+// at the right end of the table's box for the selector, a pixel higher and two lower than it.
+const kComboButtonPx = 24;
+
+// The field of the selector, narrowed by its button and a pixel between them.
+function comboFieldRect(control) {
+    return { ...control, width: control.width - kComboButtonPx - 1 };
+}
+
 function makeComboParts(control, panel) {
     const element = document.createElement('input');
     element.type = 'text';
@@ -73,9 +82,12 @@ function makeComboParts(control, panel) {
     button.tabIndex = -1;
     button.textContent = '▼';
     button.setAttribute('aria-label', 'List the projects');
-    button.style.left = `${control.left + control.width - 18}px`;
-    button.style.top = `${control.top + 1}px`;
-    button.style.height = `${control.height - 2}px`;
+    place(button, {
+        left: control.left + control.width - kComboButtonPx,
+        top: control.top + Math.round((control.height - kComboButtonPx) / 2),
+        width: kComboButtonPx,
+        height: kComboButtonPx,
+    });
     const list = document.createElement('ul');
     list.id = `${control.name}List`;
     list.className = 'comboList';
@@ -130,7 +142,7 @@ function makeControl(control, panel, keyLabels) {
     }
     element.id = control.name;
     element.classList.add(control.kind);
-    place(element, control);
+    place(element, control.kind === 'combo' ? comboFieldRect(control) : control);
     element.style.fontWeight = control.bold ? 'bold' : 'normal';
     element.style.fontSize = `${control.fontPx}px`;
     if (control.tabOrder >= 0) {
@@ -201,7 +213,10 @@ function buildWindow(tables) {
     const first = buildPanel(tables.window, tables.controls);
     document.getElementById('cmbSelect').value = tables.projectLabels[0];
     document.getElementById('cmbSelectList').setAttribute('aria-labelledby', 'lblSelect');
-    document.getElementById('btnClose').title =
-        'Closes this window where the browser lets a page close it';
+    // A page may close only a tab a script opened: Close says so, in its tooltip and its
+    // description.
+    const closeExplanation = 'Closes this page where the browser allows it';
+    document.getElementById('btnClose').title = closeExplanation;
+    document.getElementById('btnCloseHelp').textContent = closeExplanation;
     return first;
 }

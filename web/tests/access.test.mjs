@@ -1,6 +1,6 @@
 // The page read out: every input named and explained as the window's table says, already in the
-// HTML as served, the dialogs, what a run did, and axe-core's WCAG 2.1 A and AA rules in each
-// state of the page.
+// HTML as served, the dialogs, what a run did, what Close says, and axe-core's WCAG 2.2 A and AA
+// rules in each state of the page.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -12,7 +12,9 @@ import { controlHelp, controlTable, projectLabels } from './tables.mjs';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
     'utf8');
-const kWcag21 = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'];
+const kWcag = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
+// Close's description on a page, which the browser may keep open.
+const kCloseExplanation = 'Closes this page where the browser allows it';
 
 // axe-core's violations: rule id and the elements that break it.
 async function violations(page) {
@@ -24,7 +26,7 @@ async function violations(page) {
         return result.violations.map((v) => ({
             rule: v.id, nodes: v.nodes.map((n) => n.target.join(' ')),
         }));
-    }, kWcag21);
+    }, kWcag);
 }
 
 // Role, name and description of an element as Chromium's accessibility tree gives them.
@@ -60,7 +62,7 @@ async function watchAnnouncements(page) {
 const shared = browserForTests();
 
 describe('the page read out', { timeout: 180000 }, () => {
-    test('axe-core finds no WCAG 2.1 A or AA violation at start, in a notice, after a run and '
+    test('axe-core finds no WCAG 2.2 A or AA violation at start, in a notice, after a run and '
         + 'in an error box', async () => {
         const page = await openPage(shared.browser);
         assert.deepEqual(await violations(page), [], 'at start');
@@ -83,8 +85,9 @@ describe('the page read out', { timeout: 180000 }, () => {
         assert.equal(help.length, 15);
         for (const { control, name, explanation } of help) {
             const seen = await accessible(page, `#${control}`);
+            const description = control === 'btnClose' ? kCloseExplanation : explanation;
             assert.deepEqual({ name: seen.name, description: seen.description },
-                { name, description: explanation }, control);
+                { name, description }, control);
         }
         assert.equal((await accessible(page, '#cmbSelect')).role, 'combobox');
         assert.equal((await accessible(page, '#edtXtal')).role, 'textbox');
@@ -120,8 +123,9 @@ describe('the page read out', { timeout: 180000 }, () => {
         }
         for (const { control, name, explanation } of help.values()) {
             const seen = await accessible(page, `#${control}`);
+            const description = control === 'btnClose' ? kCloseExplanation : explanation;
             assert.deepEqual({ name: seen.name, description: seen.description },
-                { name, description: explanation }, control);
+                { name, description }, control);
         }
         assert.equal((await accessible(page, '#cmbSelect')).role, 'combobox');
         await context.close();
@@ -164,7 +168,21 @@ describe('the page read out', { timeout: 180000 }, () => {
         await page.click('#btnCalculate');
         await page.waitForSelector('#error[open]');
         assert.deepEqual(await accessible(page, '#error'),
-            { role: 'alertdialog', name: 'Cadrimo', description: 'Range check error' });
+            { role: 'alertdialog', name: 'Cadrimo error', description: 'Range check error' });
+        const icon = page.locator('#error').getByRole('img', { name: 'Error' });
+        assert.equal(await icon.count(), 1);
+        assert.ok(await icon.isVisible());
+    });
+
+    // In a tab the user opened, the browser keeps the page: Close says so, also when asked.
+    test('Close tells what it does where the page stays open', async () => {
+        const page = await openPage(shared.browser);
+        await watchAnnouncements(page);
+        assert.equal((await accessible(page, '#btnClose')).description, kCloseExplanation);
+        await page.click('#btnClose');
+        await page.waitForFunction(() => window.testAnnounced.length === 1);
+        assert.deepEqual(await page.evaluate(() => window.testAnnounced),
+            ['The browser keeps this page open: close its tab to leave Cadrimo']);
     });
 
     test('a run without a notice is announced, each time', async () => {

@@ -185,8 +185,8 @@ async function listedWriters(page) {
 }
 
 describe('the files of several runs', { timeout: 300000 }, () => {
-    test('say which run wrote them; Show and Copy give a file as it is; Clear empties the list',
-        async () => {
+    test('say which run wrote them; Show and Copy give a file as it is; Hide and Clear leave the '
+        + 'focus on a button', async () => {
             const page = await openWithClipboard(shared.browser);
             await runPage(page, 0, { edtIF: '10.7' });
             await runPage(page, 9, { edtIF: '0.455' });
@@ -207,8 +207,18 @@ describe('the files of several runs', { timeout: 300000 }, () => {
             await page.click('#viewerCopy');
             await page.waitForFunction(() => document.getElementById('announce').textContent);
             assert.equal(await clipboardOf(page), cli);
+            const focused = () => page.evaluate(() => {
+                const element = document.activeElement;
+                return element.id || element.getAttribute('aria-label');
+            });
+            await page.click('#viewerClose');
+            assert.equal(await focused(), 'Show z4lcd.inc');
+            await page.getByRole('button', { name: 'Show z4lcd.inc' }).click();
 
+            // Clear files is then disabled: the next button that takes the focus has it.
             await page.click('#clearFiles');
+            assert.equal(await focused(), await page.evaluate(() =>
+                (document.getElementById('chooseFolder').hidden ? 'copyLink' : 'chooseFolder')));
             assert.deepEqual(await listedFiles(page), {});
             assert.deepEqual(await page.evaluate(() => [document.getElementById('viewer').hidden,
                 document.getElementById('downloadAll').disabled]), [true, true]);

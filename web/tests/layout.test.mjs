@@ -39,7 +39,9 @@ describe('the window on the page', { timeout: 120000 }, () => {
         const labelIds = controls.filter((c) => c.label).map((c) => `${c.name}Label`);
         const seen = await boxes(page, [...ids, ...labelIds]);
         for (const c of controls) {
-            assert.deepEqual(seen[c.name], c.box, c.name);
+            // The selector's field leaves the right end of its box to the list button.
+            const box = c.kind === 'ComboBox' ? { ...c.box, width: c.box.width - 25 } : c.box;
+            assert.deepEqual(seen[c.name], box, c.name);
             if (c.label) {
                 assert.deepEqual(seen[`${c.name}Label`], c.label.box, `${c.name}Label`);
             }
@@ -77,6 +79,42 @@ describe('the window on the page', { timeout: 120000 }, () => {
         assert.deepEqual(await listedProjects(page), projectLabels());
         assert.equal(projectLabels().length, 11);
         assert.equal(await page.title(), 'Cadrimo for LED and LCD Projects');
+    });
+
+    // WCAG 2.5.8: a target of 24 x 24 px at least, beside the field and not on it, in the right
+    // end of the selector's box where the window's layout holds; every label still shown whole.
+    test('the list button of the selector is a target beside its field at every width',
+        async () => {
+        const selector = controls.find((c) => c.kind === 'ComboBox').box;
+        for (const width of [1280, 480, 360]) {
+            const opened = await openPage(browser, { context: { viewport: { width, height: 720 } } });
+            const seen = await boxes(opened, ['cmbSelect', 'cmbSelectButton']);
+            const [field, button] = [seen.cmbSelect, seen.cmbSelectButton];
+            assert.ok(button.width >= 24 && button.height >= 24, `${width}: ${JSON.stringify(button)}`);
+            assert.ok(field.left + field.width <= button.left, `${width}: the button is on the field`);
+            const row = (b) => [b.top, b.top + b.height];
+            assert.ok(row(button)[0] < row(field)[1] && row(field)[0] < row(button)[1],
+                `${width}: the button is not on the field's row`);
+            if (width >= 480) {
+                assert.equal(button.left + button.width, selector.left + selector.width, `${width}`);
+            }
+            assert.equal(await opened.evaluate(() => {
+                const root = document.documentElement;
+                return root.scrollWidth > root.clientWidth;
+            }), false, `${width}: scrolls sideways`);
+            await opened.context().close();
+        }
+        const cut = await page.evaluate((labels) => {
+            const input = document.getElementById('cmbSelect');
+            const shown = input.value;
+            const found = labels.filter((label) => {
+                input.value = label;
+                return input.scrollWidth > input.clientWidth;
+            });
+            input.value = shown;
+            return found;
+        }, projectLabels());
+        assert.deepEqual(cut, []);
     });
 
     test('Tab walks the controls in the order of the table', async () => {

@@ -33,7 +33,8 @@ async function typeInSelector(page, text) {
 const shared = browserForTests();
 
 describe('the project selector', { timeout: 120000 }, () => {
-    test('opens with all eleven projects, by Down, the button or Alt+Down', async () => {
+    test('opens with all eleven projects, by Down, the button, Alt+Down or a click into the field',
+        async () => {
         const page = await openPage(shared.browser);
         const opened = { text: labels[0], expanded: 'true', listed: labels,
             highlighted: labels[0], predivider: '1' };
@@ -50,6 +51,12 @@ describe('the project selector', { timeout: 120000 }, () => {
         assert.deepEqual(await selector(page), opened, 'Alt+Down');
         await page.keyboard.press('Escape');
         assert.equal((await selector(page)).expanded, 'false');
+        await page.click('#cmbSelect');
+        assert.deepEqual(await selector(page), opened, 'a click into the field');
+        // Another click sets the caret and leaves the list open.
+        await page.click('#cmbSelect');
+        assert.deepEqual(await selector(page), opened, 'a second click');
+        await page.keyboard.press('Escape');
 
         // Whatever the field holds, the whole list; each label shown whole.
         await typeInSelector(page, 'VHF');
