@@ -23,6 +23,8 @@ constexpr const char* kFolder = "/cadrimo";
 TCalcRequest request;
 std::string lastError;
 std::string lastErrorFile; // the include file the error is about, if any
+// The field the run's last box (an input notice or the error) was about, if any.
+std::string_view lastInput;
 
 // The request's text for the field of that name, or null.
 std::string* RequestText(std::string_view control) {
@@ -61,6 +63,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const cadrimo::web::TPageText* cadrimo_last_erro
     return cadrimo::web::PageText(cadrimo::web::lastErrorFile);
 }
 
+// The field the last run's input notice or error was about (its control's name), or empty.
+extern "C" EMSCRIPTEN_KEEPALIVE const cadrimo::web::TPageText* cadrimo_last_input() {
+    return cadrimo::web::PageText(cadrimo::web::lastInput);
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const cadrimo::web::TPageText* cadrimo_folder() {
     return cadrimo::web::PageText(cadrimo::web::kFolder);
 }
@@ -72,13 +79,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void cadrimo_run() {
     using namespace cadrimo;
     web::lastError.clear();
     web::lastErrorFile.clear();
+    web::lastInput = {};
     ::mkdir(web::kFolder, 0777);
     web::TWebWindow window;
     try {
-        RunCalculation(web::request, window, web::kFolder);
+        const TRunOutcome outcome = RunCalculation(web::request, window, web::kFolder);
+        if (outcome.noticeInput != nullptr) {
+            web::lastInput = outcome.noticeInput->control;
+        }
     } catch (const TCalcError& error) {
         web::lastError = error.Text();
         web::lastErrorFile = error.NamesFolder() ? std::string() : error.Path();
+        if (const TRequestField* field = InputOf(error)) {
+            web::lastInput = field->control;
+        }
     } catch (const std::exception& error) {
         web::lastError = error.what();
     }

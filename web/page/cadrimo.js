@@ -263,6 +263,7 @@
             }
         }
         try {
+            clearInputMark();
             setRequest(project, fields);
             folderRefused = false;
             run = { number: run.number + 1, time: new Date(), files: 0, dialogs: 0 };
@@ -276,11 +277,30 @@
                 await showDialog('error', error,
                     file ? `Not written to ${where}: ${fileNameOf(file)}` : '');
             }
+            markInput(textOf(module._cadrimo_last_input()));
             if (run.dialogs === 0) {
                 announce(runSummary());
             }
         } finally {
             setState('idle');
+        }
+    }
+
+    // The field a run's box was about, as the window does it: marked invalid for screen readers
+    // and focused once the box has closed, until it is edited or the next run starts.
+    function markInput(control) {
+        if (!control) {
+            return;
+        }
+        const field = $(control);
+        field.setAttribute('aria-invalid', 'true');
+        field.addEventListener('input', () => field.removeAttribute('aria-invalid'), { once: true });
+        field.focus();
+    }
+
+    function clearInputMark() {
+        for (const { control } of requestFields) {
+            $(control).removeAttribute('aria-invalid');
         }
     }
 

@@ -174,6 +174,46 @@ describe('the page read out', { timeout: 180000 }, () => {
         assert.ok(await icon.isVisible());
     });
 
+    // As in the window: after the box, the focus is in the field it was about, which a screen
+    // reader hears as invalid until it is edited or the next run starts.
+    test('the field an error or an input notice is about is focused and marked invalid', async () => {
+        const page = await openPage(shared.browser);
+        const invalid = async (id) => {
+            const cdp = await page.context().newCDPSession(page);
+            try {
+                const { result } = await cdp.send('Runtime.evaluate',
+                    { expression: `document.getElementById(${JSON.stringify(id)})` });
+                const { nodes } = await cdp.send('Accessibility.getPartialAXTree',
+                    { objectId: result.objectId, fetchRelatives: false });
+                const property = (nodes[0].properties || []).find((p) => p.name === 'invalid');
+                return property ? property.value.value : 'false';
+            } finally {
+                await cdp.detach();
+            }
+        };
+        const cases = [
+            { set: { edtIF: '50000' }, kind: 'error', field: 'edtIF' },
+            { set: { edtIF: '10', edtXtal: '40' }, kind: 'notice', field: 'edtXtal' },
+        ];
+        for (const { set, kind, field } of cases) {
+            await setFields(page, set);
+            const boxes = await calculate(page);
+            assert.deepEqual(boxes.map((b) => b.kind), [kind], field);
+            assert.equal(await page.evaluate(() => document.activeElement.id), field);
+            assert.equal(await invalid(field), 'true', field);
+            const others = await page.evaluate((id) => [...document.querySelectorAll(
+                '[aria-invalid]')].map((e) => e.id).filter((e) => e !== id), field);
+            assert.deepEqual(others, [], field);
+        }
+        await setFields(page, { edtXtal: '10' });
+        assert.equal(await invalid('edtXtal'), 'false'); // edited
+        // A mark that no edit took away goes at the next run.
+        await page.evaluate(() => document.getElementById('edtIF').setAttribute('aria-invalid',
+            'true'));
+        await calculate(page);
+        assert.equal(await invalid('edtIF'), 'false');
+    });
+
     // In a tab the user opened, the browser keeps the page: Close says so, also when asked.
     test('Close tells what it does where the page stays open', async () => {
         const page = await openPage(shared.browser);
