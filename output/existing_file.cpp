@@ -5,11 +5,9 @@
 #include "output/link_rules.h"
 #include "output/shared_folder.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-#include <utility>
 
 namespace cadrimo {
 
@@ -121,25 +119,13 @@ TComparison CompareExistingFile(const std::filesystem::path& path, const TFileAt
     if (!existing.Exists()) {
         return TComparison::Missing;
     }
-    const bool sameSize = existing.st.st_size == static_cast<off_t>(content.size());
-    if (!sameSize && differing == nullptr) {
-        return TComparison::Differs;
-    }
-    // One byte more than it should have tells a file that grew since it was looked at.
-    const std::size_t wanted =
-        sameSize ? content.size() + 1 : std::max(content.size() + 1, kDifferingBytesKept);
-    std::optional<std::string> bytes = ReadUpTo(existing.fd.get(), wanted);
-    if (!bytes) {
+    const std::optional<TComparison> compared =
+        CompareOpenFile(static_cast<std::uint64_t>(existing.st.st_size), content, differing,
+                        [&](std::size_t count) { return ReadUpTo(existing.fd.get(), count); });
+    if (!compared) {
         ThrowFileError(errno, path);
     }
-    if (sameSize && *bytes == content) {
-        return TComparison::Same;
-    }
-    if (differing != nullptr) {
-        bytes->resize(std::min(bytes->size(), kDifferingBytesKept));
-        *differing = std::move(*bytes);
-    }
-    return TComparison::Differs;
+    return *compared;
 }
 
 } // namespace cadrimo

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace cadrimo {
@@ -28,5 +31,13 @@ inline constexpr std::size_t kDifferingBytesKept = std::size_t{1} << 20;
 // read.
 TComparison CompareExistingFile(const std::filesystem::path& path, const TFileAt& target,
                                 const std::string& content, std::string* differing = nullptr);
+
+// Reads up to `count` bytes of an open file from its start; none where reading fails.
+using TReadUpTo = std::function<std::optional<std::string>(std::size_t count)>;
+
+// The comparison of an open file of `size` bytes, which `read` reads, with `content`, as
+// CompareExistingFile makes it; none where `read` failed (its error still to be had).
+std::optional<TComparison> CompareOpenFile(std::uint64_t size, const std::string& content,
+                                           std::string* differing, const TReadUpTo& read);
 
 } // namespace cadrimo

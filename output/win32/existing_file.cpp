@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <utility>
 #include <windows.h>
 
 namespace cadrimo {
@@ -120,25 +119,13 @@ TComparison CompareExistingFile(const std::filesystem::path& path, const TFileAt
     if (!size) {
         ThrowWin32Error(::GetLastError(), path);
     }
-    const bool sameSize = *size == content.size();
-    if (!sameSize && differing == nullptr) {
-        return TComparison::Differs;
-    }
-    // One byte more than it should have tells a file that grew since it was looked at.
-    const std::size_t wanted =
-        sameSize ? content.size() + 1 : std::max(content.size() + 1, kDifferingBytesKept);
-    std::optional<std::string> bytes = ReadUpTo(existing.handle.get(), wanted);
-    if (!bytes) {
+    const std::optional<TComparison> compared =
+        CompareOpenFile(*size, content, differing,
+                        [&](std::size_t count) { return ReadUpTo(existing.handle.get(), count); });
+    if (!compared) {
         ThrowWin32Error(::GetLastError(), path);
     }
-    if (sameSize && *bytes == content) {
-        return TComparison::Same;
-    }
-    if (differing != nullptr) {
-        bytes->resize(std::min(bytes->size(), kDifferingBytesKept));
-        *differing = std::move(*bytes);
-    }
-    return TComparison::Differs;
+    return *compared;
 }
 
 } // namespace cadrimo
