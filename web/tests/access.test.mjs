@@ -29,20 +29,32 @@ async function violations(page) {
     }, kWcag);
 }
 
-// Role, name and description of an element as Chromium's accessibility tree gives them.
-async function accessible(page, selector) {
+// An element's node in Chromium's accessibility tree.
+async function accessibilityNode(page, selector) {
     const cdp = await page.context().newCDPSession(page);
     try {
         const { result } = await cdp.send('Runtime.evaluate',
             { expression: `document.querySelector(${JSON.stringify(selector)})` });
         const { nodes } = await cdp.send('Accessibility.getPartialAXTree',
             { objectId: result.objectId, fetchRelatives: false });
-        const node = nodes.find((n) => !n.ignored) || nodes[0];
-        const value = (field) => (node[field] ? node[field].value : undefined);
-        return { role: value('role'), name: value('name'), description: value('description') };
+        return nodes.find((n) => !n.ignored) || nodes[0];
     } finally {
         await cdp.detach();
     }
+}
+
+// Role, name and description of an element as Chromium's accessibility tree gives them.
+async function accessible(page, selector) {
+    const node = await accessibilityNode(page, selector);
+    const value = (field) => (node[field] ? node[field].value : undefined);
+    return { role: value('role'), name: value('name'), description: value('description') };
+}
+
+// Whether the tree calls the element invalid: 'true', or 'false' where it says nothing.
+async function invalidity(page, selector) {
+    const node = await accessibilityNode(page, selector);
+    const invalid = (node.properties || []).find((p) => p.name === 'invalid');
+    return invalid ? invalid.value.value : 'false';
 }
 
 // Every text the live region has said since the page opened.
@@ -178,19 +190,7 @@ describe('the page read out', { timeout: 180000 }, () => {
     // reader hears as invalid until it is edited or the next run starts.
     test('the field an error or an input notice is about is focused and marked invalid', async () => {
         const page = await openPage(shared.browser);
-        const invalid = async (id) => {
-            const cdp = await page.context().newCDPSession(page);
-            try {
-                const { result } = await cdp.send('Runtime.evaluate',
-                    { expression: `document.getElementById(${JSON.stringify(id)})` });
-                const { nodes } = await cdp.send('Accessibility.getPartialAXTree',
-                    { objectId: result.objectId, fetchRelatives: false });
-                const property = (nodes[0].properties || []).find((p) => p.name === 'invalid');
-                return property ? property.value.value : 'false';
-            } finally {
-                await cdp.detach();
-            }
-        };
+        const invalid = (id) => invalidity(page, `#${id}`);
         const cases = [
             { set: { edtIF: '50000' }, kind: 'error', field: 'edtIF' },
             { set: { edtIF: '10', edtXtal: '40' }, kind: 'notice', field: 'edtXtal' },
