@@ -11,9 +11,11 @@ std::optional<TComparison> CompareOpenFile(std::uint64_t size, const std::string
     if (!sameSize && differing == nullptr) {
         return TComparison::Differs;
     }
-    // One byte more than it should have tells a file that grew since it was looked at.
+    // Of the same size: one byte more tells a file that grew since it was looked at. Of another
+    // size: the file as it is, for the diff, up to kDifferingBytesKept (no more is allocated).
     const std::size_t wanted =
-        sameSize ? content.size() + 1 : std::max(content.size() + 1, kDifferingBytesKept);
+        sameSize ? content.size() + 1
+                 : static_cast<std::size_t>(std::min<std::uint64_t>(size + 1, kDifferingBytesKept));
     std::optional<std::string> bytes = read(wanted);
     if (!bytes) {
         return std::nullopt;
