@@ -142,9 +142,9 @@ TFileState TIncludeFolder::WriteOrJudge(TNativeHandle folder, TFileReport& repor
     case TFolderMode::Check:
         return StateOf(CompareExistingFile(report.path, target, report.bytes, &report.folderBytes));
     case TFolderMode::DryRun:
-    case TFolderMode::Print:
         PlanWriteWithoutWriting(report.path, target);
         return TFileState::WouldWrite;
+    case TFolderMode::Print: // reported by Write before the folder is looked at
     case TFolderMode::Write:
         break;
     }
