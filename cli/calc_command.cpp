@@ -175,8 +175,7 @@ int PrintJsonReport(const TCliCommand& command) {
 } // namespace
 
 void ReportError(const std::string& text) {
-    std::cout.flush();
-    std::cerr << "cadrimo-calc: error: " << text << '\n';
+    Note("error: " + text);
 }
 
 int ExecuteCommand(const TCliCommand& command) {
