@@ -83,8 +83,9 @@
         }
     }
 
-    // The window of the HTML, as the page's build made it: fields, selector, links and buttons
-    // work from here on; the first focus scrolls nothing, so every width opens at the caption.
+    // The window of the HTML, as the page's build made it, which this script follows: fields,
+    // selector, links and buttons work from here on; the first focus scrolls nothing, so every
+    // width opens at the caption.
     function attachWindow() {
         attachComboBox({
             input: $('cmbSelect'), button: $('cmbSelectButton'), list: $('cmbSelectList'),
@@ -92,14 +93,18 @@
         });
         $('btnCalculate').addEventListener('click', btnCalculateClick);
         $('btnClose').addEventListener('click', btnCloseClick);
+        fillFromLink();
+        $(tables.firstFocus).focus({ preventScroll: true });
+    }
+
+    // The buttons below the window, which the HTML has once it is read whole.
+    function attachPageButtons() {
         $('copyLink').addEventListener('click', copyLink);
         $('copyLink').disabled = false;
         if ('showDirectoryPicker' in window) {
             $('chooseFolder').hidden = false;
             $('chooseFolder').addEventListener('click', chooseFolder);
         }
-        fillFromLink();
-        $(tables.firstFocus).focus({ preventScroll: true });
     }
 
     // The entry whose label the selector's text is, or -1.
@@ -327,6 +332,9 @@
 
     // The inputs of the address's fragment, as if typed; nothing runs.
     function fillFromLink() {
+        if (!location.hash) {
+            return; // most pages open without one: nothing to read before the first focus
+        }
         const { project, fields } = parseLinkFragment(location.hash, linkKeys);
         if (project !== undefined) {
             $('cmbSelect').value = project >= 0 && project < labels.length ? labels[project] : '';
@@ -344,27 +352,6 @@
         }
     }
 
-    // The module's WebAssembly, inlined gzip'ed and base64-encoded: unpacked and compiled while
-    // the rest of the page is still read (the compiler works beside the page's thread). The
-    // bytes go to the decompressor from memory: a Blob's stream would fetch them back from the
-    // browser's own process, after the page's scripts.
-    function compileWasm() {
-        const text = $('cadrimoWasm').textContent;
-        let bytes;
-        if (typeof Uint8Array.fromBase64 === 'function') {
-            bytes = Uint8Array.fromBase64(text);
-        } else {
-            const binary = atob(text);
-            bytes = new Uint8Array(binary.length);
-            for (let i = 0; i < binary.length; ++i) {
-                bytes[i] = binary.charCodeAt(i);
-            }
-        }
-        const stream = new Response(bytes).body.pipeThrough(new DecompressionStream('gzip'));
-        return WebAssembly.compileStreaming(
-            new Response(stream, { headers: { 'Content-Type': 'application/wasm' } }));
-    }
-
     // The glue's hook for making the module's instance: from the module compiled early.
     function instantiateWasm(compiled) {
         return (imports, receiveInstance) => {
@@ -376,16 +363,37 @@
         };
     }
 
+    // Once the browser has drawn the window: a frame's callback runs just before the frame, a
+    // task queued from it after. A hidden page draws no frame.
+    function afterTheWindowIsShown(then) {
+        if (document.visibilityState === 'hidden') {
+            setTimeout(then, 0);
+        } else {
+            requestAnimationFrame(() => setTimeout(then, 0));
+        }
+    }
+
     function describeError(error) {
         return String(error && error.message ? error.message : error);
     }
 
-    async function start(compiled) {
+    // The module's glue, kept as text in the page: its script compiled and run only now.
+    function runGlue() {
+        const code = document.createElement('script');
+        code.textContent = $('cadrimoGlue').textContent;
+        document.head.append(code);
+    }
+
+    // After the whole page is read, and the window shown: the module's WebAssembly (wasm.js)
+    // compiles meanwhile, the glue's start takes a while on the page's thread.
+    async function start() {
         try {
+            const compiled = compiledWasm;
             if (!compiled) {
                 fail('it runs no WebAssembly');
                 return;
             }
+            runGlue();
             module = await createCadrimo({
                 ui,
                 onAbort: (what) => fail(describeError(what)),
@@ -418,13 +426,8 @@
     setTimeout(showLoading, kLoadingShownAfterMs);
     attachWindow();
     performance.mark('cadrimo-interactive');
-    // Asked after the window's behaviour, so that decoding the base64 text does not delay the
-    // first typing: the unpacking and compiling start only once this script has ended.
-    let compiled = null;
-    if (typeof WebAssembly === 'object') {
-        compiled = compileWasm();
-        compiled.catch(() => {}); // the start says it, once it waits for the module
-    }
-    // The module's glue is the page's last script.
-    document.addEventListener('DOMContentLoaded', () => start(compiled));
+    document.addEventListener('DOMContentLoaded', () => {
+        attachPageButtons();
+        afterTheWindowIsShown(start);
+    });
 })();

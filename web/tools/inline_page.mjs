@@ -26,10 +26,12 @@ function minified(path) {
 // A script's text must not end its own element.
 const script = (text, attributes = '') =>
     `<script${attributes}>${text.replaceAll('</script', '<\\/script')}</script>`;
-// The page's own scripts come first: they catch a failure of the glue's. window.js has built
-// the window already.
-const pageScripts = ['combo.js', 'link.js', 'files.js', 'cadrimo.js']
-    .map((name) => minified(join(pageDir, name)));
+// window.js has built the window already. The scripts that make it usable come right after it,
+// before the rest of the page and the module's bytes, which the browser would otherwise read
+// and lay out first; they also catch a failure of the later scripts. wasm.js follows the bytes
+// it compiles; the glue is kept as text and run once the window is shown; files.js is needed
+// only once the module is there.
+const pageScript = (name) => script(minified(join(pageDir, name)));
 const packedWasm = gzipSync(readFileSync(wasm), { level: constants.Z_BEST_COMPRESSION })
     .toString('base64');
 const tables = await moduleTables(glueJs, wasm);
@@ -46,11 +48,16 @@ const scriptTables = {
 
 const parts = {
     '<!-- style -->': `<style>${minified(join(pageDir, 'cadrimo.css'))}</style>`,
-    '<!-- scripts -->': [
+    '<!-- window scripts -->': [
         script(JSON.stringify(scriptTables), ' id="cadrimoTables" type="application/json"'),
+        ...['combo.js', 'link.js', 'cadrimo.js'].map(pageScript),
+    ].join('\n'),
+    '<!-- scripts -->': [
         `<script id="cadrimoWasm" type="application/gzip;base64">${packedWasm}</script>`,
+        pageScript('wasm.js'),
         script(read(zipJs), ' id="cadrimoZip" type="text/plain"'),
-        ...[...pageScripts, read(glueJs)].map((text) => script(text)),
+        script(read(glueJs), ' id="cadrimoGlue" type="text/plain"'),
+        pageScript('files.js'),
     ].join('\n'),
 };
 let html = opening.html;
