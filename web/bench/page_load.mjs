@@ -1,9 +1,10 @@
 // The page's size and its load times in Debian's chromium, side by side with a static page of the
 // same size: from the start of the navigation to the page's marks 'cadrimo-interactive' (its
 // window takes typing: behaviour attached, first focus taken) and 'cadrimo-ready' (the module is
-// there, state idle), and to the static page's 'cadrimo-interactive' (its one script at the end).
-// The two are loaded in turn, each in a fresh browser context, and the ratios of the medians
-// printed. Run by hand, after scripts/web:
+// there, state idle), and to the static page's 'cadrimo-interactive' (its one script at the end);
+// and to each one's first contentful paint, when the browser has shown it. The two are loaded in
+// turn, each in a fresh browser context, and the ratios of the medians printed. Run by hand,
+// after scripts/web:
 //   node web/bench/page_load.mjs [build-web/cadrimo.html] [LOADS]
 import { spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
@@ -35,10 +36,12 @@ async function loadTimes(browser, path) {
     const context = await browser.newContext();
     const tab = await context.newPage();
     await tab.goto(pathToFileURL(path).href);
-    await tab.waitForFunction(() => document.body.dataset.state === 'idle');
+    await tab.waitForFunction(() => document.body.dataset.state === 'idle'
+        && performance.getEntriesByName('first-contentful-paint').length);
     const times = await tab.evaluate(() => Object.fromEntries(
-        ['cadrimo-interactive', 'cadrimo-ready'].map((name) => performance.getEntriesByName(name))
-            .filter((marks) => marks.length).map(([mark]) => [mark.name, mark.startTime])));
+        ['cadrimo-interactive', 'cadrimo-ready', 'first-contentful-paint']
+            .map((name) => performance.getEntriesByName(name))
+            .filter((entries) => entries.length).map(([entry]) => [entry.name, entry.startTime])));
     await context.close();
     return times;
 }
@@ -55,7 +58,7 @@ const size = statSync(page).size;
 const staticPage = staticPageOfSize(size, dir);
 const staticSize = statSync(staticPage).size;
 const browser = await chromium.launch({ executablePath, headless: true });
-const times = { interactive: [], ready: [], static: [] };
+const times = { interactive: [], ready: [], shown: [], static: [], staticShown: [] };
 try {
     // One load of each first, unmeasured: the browser's own start is no part of either.
     await loadTimes(browser, page);
@@ -65,7 +68,10 @@ try {
         times.interactive.push(marks['cadrimo-interactive']);
         // A page built before 'cadrimo-ready' marked 'cadrimo-interactive' once the module was there.
         times.ready.push(marks['cadrimo-ready'] ?? marks['cadrimo-interactive']);
-        times.static.push((await loadTimes(browser, staticPage))['cadrimo-interactive']);
+        times.shown.push(marks['first-contentful-paint']);
+        const staticMarks = await loadTimes(browser, staticPage);
+        times.static.push(staticMarks['cadrimo-interactive']);
+        times.staticShown.push(staticMarks['first-contentful-paint']);
     }
 } finally {
     await browser.close();
@@ -76,7 +82,9 @@ console.log(`page: ${page}, ${size} bytes; static page ${staticSize} bytes`);
 console.log(`load times over ${loads} loads each, interleaved:`);
 console.log(`  page interactive: ${summary(times.interactive)}`);
 console.log(`  page ready:       ${summary(times.ready)}`);
+console.log(`  page shown:       ${summary(times.shown)}`);
 console.log(`  static:           ${summary(times.static)}`);
-const ratio = (mark) => (median(times[mark]) / median(times.static)).toFixed(2);
+console.log(`  static shown:     ${summary(times.staticShown)}`);
+const ratio = (mark, to = 'static') => (median(times[mark]) / median(times[to])).toFixed(2);
 console.log(`  ratio of the medians to the static page's: interactive ${ratio('interactive')}, `
-    + `ready ${ratio('ready')}`);
+    + `ready ${ratio('ready')}, shown ${ratio('shown', 'staticShown')} (to its being shown)`);
