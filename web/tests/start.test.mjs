@@ -155,4 +155,23 @@ describe('the start of the page', { timeout: 120000 }, () => {
         assert.deepEqual(await pageState(page), { state: 'idle', busy: false, ready: 1 });
         assert.match(await page.textContent('#files .writer'), /^run 1 at /);
     });
+
+    // The module starts once the window has been drawn; a page opened in a background tab draws
+    // no frame, and must start all the same.
+    test('a page opened hidden starts without drawing a frame', async () => {
+        const page = await browser.newPage();
+        await page.addInitScript(() => {
+            Object.defineProperty(document, 'visibilityState', { get: () => 'hidden' });
+            // No frame while the page starts; the test's own waiting needs frames later on.
+            const nextFrame = window.requestAnimationFrame;
+            window.requestAnimationFrame = (callback) => (document.body.dataset.state === 'loading'
+                ? 0 : nextFrame(callback));
+        });
+        await page.goto(pageUrl);
+        await page.waitForFunction(() => document.body.dataset.state === 'idle', null,
+            { polling: 50, timeout: 10000 });
+        await calculate(page);
+        assert.deepEqual(Object.keys(await listedFiles(page)),
+            ['iftable.inc', 't1234led.inc', 'z4led.inc']);
+    });
 });
