@@ -377,10 +377,11 @@
         return String(error && error.message ? error.message : error);
     }
 
-    // The module's glue, kept as text in the page: its script compiled and run only now.
-    function runGlue() {
+    // A script the page keeps as text (the module's glue, the zip writer), by its element's id:
+    // compiled and run only when it is needed.
+    function runKeptScript(id) {
         const code = document.createElement('script');
-        code.textContent = $('cadrimoGlue').textContent;
+        code.textContent = $(id).textContent;
         document.head.append(code);
     }
 
@@ -393,14 +394,14 @@
                 fail('it runs no WebAssembly');
                 return;
             }
-            runGlue();
+            runKeptScript('cadrimoGlue');
             module = await createCadrimo({
                 ui,
                 onAbort: (what) => fail(describeError(what)),
                 instantiateWasm: instantiateWasm(compiled),
             });
             files = attachFileList({ fs: module.FS, dir: textOf(module._cadrimo_folder()),
-                announce, copyText });
+                announce, copyText, runKeptScript });
         } catch (error) {
             fail(describeError(error));
             return;

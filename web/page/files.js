@@ -4,8 +4,9 @@
 'use strict';
 
 // fs, dir: the module's file system and the folder the runs write into; announce(text) says a
-// result; copyText(text, said) copies and gives whether it did.
-function attachFileList({ fs, dir, announce, copyText }) {
+// result; copyText(text, said) copies and gives whether it did; runKeptScript(id) runs a script
+// the page keeps as text.
+function attachFileList({ fs, dir, announce, copyText, runKeptScript }) {
     const $ = (id) => document.getElementById(id);
     const writers = new Map(); // file name to the run that wrote it: { number, time }
     const undelivered = new Set();
@@ -123,9 +124,7 @@ function attachFileList({ fs, dir, announce, copyText }) {
     // "Download all", not at every start.
     function zipWriter() {
         if (typeof fflate === 'undefined') {
-            const code = document.createElement('script');
-            code.textContent = $('cadrimoZip').textContent;
-            document.head.append(code);
+            runKeptScript('cadrimoZip');
         }
         return fflate;
     }
