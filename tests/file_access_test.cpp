@@ -1,6 +1,6 @@
 // Who may read or write a file, as the kernel judges it, and whether a replacement widens that:
 // the rules the writer checks a replacement against, without another user to act as.
-#include "output/file_access.h"
+#include "output/linux/file_access.h"
 
 #include <gtest/gtest.h>
 

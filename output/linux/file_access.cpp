@@ -1,6 +1,6 @@
-#include "output/file_access.h"
+#include "output/linux/file_access.h"
 
-#include "output/extended_attributes.h"
+#include "output/linux/extended_attributes.h"
 
 #include <algorithm>
 #include <array>

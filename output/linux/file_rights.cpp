@@ -1,8 +1,8 @@
-#include "output/file_rights.h"
+#include "output/posix/file_rights.h"
 
-#include "output/extended_attributes.h"
-#include "output/file_access.h"
 #include "output/file_error.h"
+#include "output/linux/extended_attributes.h"
+#include "output/linux/file_access.h"
 
 #include <algorithm>
 #include <array>

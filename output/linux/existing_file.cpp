@@ -3,7 +3,7 @@
 #include "calc/calc_error.h"
 #include "output/file_error.h"
 #include "output/link_rules.h"
-#include "output/shared_folder.h"
+#include "output/linux/shared_folder.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 #include "output/text_file.h"
 
 #include "output/existing_file.h"
-#include "output/file_rights.h"
 #include "output/leftovers.h"
+#include "output/posix/file_rights.h"
 #include "output/write_plan.h"
 
 #include <algorithm>

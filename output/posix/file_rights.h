@@ -5,6 +5,9 @@
 
 namespace cadrimo {
 
+// The writer's question to its system, which each POSIX system's folder answers by its own
+// rules (Linux: output/linux/file_rights.cpp).
+
 // Gives the new file `to` who may use the old file `from` (whose status is `old`): its extended
 // attributes as far as the user may read and set them, its access ACL or none where it had
 // none, its owner where the system allows, else its group alone, and its mode without setuid

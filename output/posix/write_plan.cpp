@@ -1,8 +1,8 @@
 #include "output/write_plan.h"
 
 #include "output/file_error.h"
-#include "output/file_rights.h"
 #include "output/link_rules.h"
+#include "output/posix/file_rights.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "output/extended_attributes.h"
+#include "output/linux/extended_attributes.h"
 
 #include <cerrno>
 #include <string>

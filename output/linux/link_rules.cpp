@@ -1,7 +1,7 @@
 #include "output/link_rules.h"
 
 #include "output/file_error.h"
-#include "output/shared_folder.h"
+#include "output/linux/shared_folder.h"
 
 #include <cerrno>
 #include <deque>
