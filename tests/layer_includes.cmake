@@ -10,6 +10,7 @@ set(layers
     "cli:calc,output,calc/run,cli"
     "ui:calc,output,calc/run,ui/table,ui"
     "web:calc,output,calc/run,ui/table,web"
+    "tools:calc,output,ui/table,tools"
     "reference:calc,output,calc/run,reference")
 
 set(faults "")
