@@ -102,6 +102,13 @@ CLI::Validator FolderValidator() {
         "DIR");
 }
 
+// What --help says of --project, with the table's index range and first short name.
+std::string ProjectHelp() {
+    const auto& table = ProjectTable();
+    return "Project: an index 0 to " + std::to_string(table.size() - 1) +
+           " or a short name such as \"" + std::string(table.front().shortName) + "\" (see --list)";
+}
+
 // A usage error: `message` (one line, without the program's name) on standard error, and with
 // --json as a document on standard output too.
 TCliCommand UsageError(TCliCommand command, const std::string& message, bool json) {
@@ -136,9 +143,7 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
     std::string& project = command.projectText;
     project = "0";
     bool list = false;
-    app.add_option("--project", project,
-                   "Project: an index 0 to 10 or a short name such as \"All LED\" (see --list)")
-        ->capture_default_str();
+    app.add_option("--project", project, ProjectHelp())->capture_default_str();
     // The fields the project sets take the project's text unless they are given.
     std::vector<std::pair<const TRequestField*, CLI::Option*>> setByProject;
     for (const TRequestField& field : kRequestFields) {

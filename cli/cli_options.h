@@ -52,7 +52,7 @@ struct TCliCommand {
     std::optional<double> waitSeconds;
 };
 
-// The project index named by `text`: an index 0 to 10 or a row's short name.
+// The project index named by `text`: an index of the project table or a row's short name.
 std::optional<int> ParseProject(const std::string& text);
 
 // Whether the arguments ask for JSON (--json before a "--"), seen before they are parsed, so

@@ -13,6 +13,7 @@ set(layers
     "cli:calc,output,calc/run,cli"
     "ui:calc,output,calc/run,ui/table,ui"
     "web:calc,output,calc/run,ui/table,web"
+    "tools:calc,output,ui/table,tools"
     "reference:calc,output,calc/run,reference")
 
 # Each platform's folder and the tests that may look at its internals.

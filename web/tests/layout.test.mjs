@@ -1,4 +1,4 @@
-// The page's window against the window's own control table, read here from its source.
+// The page's window against the window's own control table, as the native build writes it.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
