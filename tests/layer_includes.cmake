@@ -21,7 +21,7 @@ set(platforms
     "output/posix:tests,tests/support"
     "output/linux:tests,tests/support"
     "output/win32:tests/windows")
-set(outside calc calc/run cli ui ui/table web reference fuzz bench
+set(outside calc calc/run cli ui ui/table web tools reference fuzz bench
     tests tests/support tests/ui tests/search tests/windows)
 
 function(sources_of folder result)
