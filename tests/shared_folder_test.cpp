@@ -628,7 +628,8 @@ TEST_F(SharedFolder, AHugeOldFileIsReadNoFurtherThanTheNewBytes) {
         // nobody may change its file but not add one to the folder: written in place.
         {"an in-place write", nobody,
          [](const fs::path& folder) {
-             test_support::WriteIfTable(10, TIfUnit::TenHertz, folder);
+             test_support::WriteIncludeFiles(kAllLed, TFileBand::BeforeBands, {.ifMHz = 10},
+                                             folder);
              return true;
          }},
     };
