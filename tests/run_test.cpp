@@ -4,6 +4,7 @@
 #include "calc/timing_search.h"
 #include "reference/recording_window.h"
 #include "support/error_text.h"
+#include "support/run_files.h"
 #include "support/run_helpers.h"
 #include "support/temp_dir.h"
 
@@ -18,6 +19,7 @@ namespace cadrimo {
 namespace {
 
 using reference::TRecordingWindow;
+using test_support::FilesOf;
 using test_support::TTempDir;
 using test_support::WrittenPaths;
 using Calls = std::vector<std::string>;
@@ -423,25 +425,10 @@ TEST(RunOutcome, TellsEachBandAndEveryFileWritten) {
         Files files;
         bool solved;
     } cases[] = {
-        {"All LED",
-         Defaults(0),
-         false,
-         {kSolved},
-         {"iftable.inc", "t1234led.inc", "z4led.inc"},
-         true},
-        {"two bands",
-         Defaults(1),
-         false,
-         {kSolved, kSolved},
-         {"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc"},
-         true},
-        {"8 digit LED", Defaults(4), false, {kNotFound}, {"iftable.inc"}, false},
-        {"All LCD",
-         Defaults(9),
-         false,
-         {kSolved},
-         {"iftable.inc", "t1234lcd.inc", "z4lcd.inc"},
-         true},
+        {"All LED", Defaults(0), false, {kSolved}, FilesOf(0), true},
+        {"two bands", Defaults(1), false, {kSolved, kSolved}, FilesOf(1), true},
+        {"8 digit LED", Defaults(4), false, {kNotFound}, FilesOf(4, TFileBand::BeforeBands), false},
+        {"All LCD", Defaults(9), false, {kSolved}, FilesOf(9), true},
         {"no crystal",
          [] {
              auto r = Defaults(0);
@@ -460,7 +447,7 @@ TEST(RunOutcome, TellsEachBandAndEveryFileWritten) {
          }(),
          true,
          {},
-         {"iftable.inc"},
+         FilesOf(0, TFileBand::BeforeBands),
          false},
         {"second band not found",
          [] {
@@ -470,7 +457,7 @@ TEST(RunOutcome, TellsEachBandAndEveryFileWritten) {
          }(),
          false,
          {kSolved, kNotFound},
-         {"iftable.inc", "t1234led.inc", "z4led.inc"},
+         FilesOf(1, TFileBand::First),
          false},
     };
     for (const auto& c : cases) {
