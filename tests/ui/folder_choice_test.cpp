@@ -80,8 +80,9 @@ private slots:
 
         ClickCalculate();
         ClickCalculate();
-        QCOMPARE(Entries(chosenDir_->path()),
-                 (QStringList{"iftable.inc", "t1234led.inc", "z4led.inc"}));
+        QStringList written = FilesOf(cadrimo::kAllLed);
+        written.sort(); // as the folder lists them
+        QCOMPARE(Entries(chosenDir_->path()), written);
         QVERIFY(Entries(workDir_->path()).isEmpty());
         QVERIFY2(presenter_->noticeInformation.value(0).contains(chosenDir_->path()),
                  qPrintable(presenter_->noticeInformation.value(0)));
