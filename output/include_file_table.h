@@ -30,14 +30,14 @@ struct TIncludeFile {
 
 // Every include file, in the order a run writes them; the writer, the reports, the cleanup of
 // leftovers and the tests all take the files from here.
-inline constexpr std::array<TIncludeFile, 6> kIncludeFiles{{
+inline constexpr auto kIncludeFiles = std::to_array<TIncludeFile>({
     {kIfTableFile, std::nullopt, TFileBand::BeforeBands, IfTableLines},
     {kLedTimingFile, TProjectFamily::Led, TFileBand::First, LedTimingLines},
     {kLedDelayFile, TProjectFamily::Led, TFileBand::First, DelayLines},
     {kSecondBandFile, TProjectFamily::Led, TFileBand::Second, SecondBandLines},
     {kLcdTimingFile, TProjectFamily::Lcd, TFileBand::First, LcdTimingLines},
     {kLcdDelayFile, TProjectFamily::Lcd, TFileBand::First, DelayLines},
-}};
+});
 
 inline constexpr std::array<const char*, kIncludeFiles.size()> kIncludeFileNames = [] {
     std::array<const char*, kIncludeFiles.size()> names{};

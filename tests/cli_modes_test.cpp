@@ -635,7 +635,7 @@ TEST(CalcQuiet, LeavesOnlyErrorsAndStaleFiles) {
         EXPECT_EQ(r.out, c.out) << c.args.back();
         EXPECT_EQ(r.err, c.err) << c.args.back();
     }
-    ASSERT_EQ(dir.Files().size(), 3u); // the first run wrote
+    ASSERT_EQ(dir.Files().size(), FilesOf(kAllLed).size()); // the first run wrote
     const TProcessResult print = Calc({"-q", "--print", "z4led.inc"}, dir.path());
     EXPECT_EQ(print.out, dir.Read("z4led.inc"));
     EXPECT_EQ(print.err, "");

@@ -68,7 +68,7 @@ TEST_F(RunTest, AllLcdDefaultsShowT4AndGiveNoNotice) {
               (Calls{"BeginBusyCursor", "ClearTimingFields", "RefreshWindow",
                      "ShowTimingFields 11 10 240 203 Z8", "RefreshWindow", "EndBusyCursor"}));
     const auto files = dir.Files();
-    EXPECT_EQ(files.size(), 3u);
+    EXPECT_EQ(files.size(), FilesOf(kAllLcd).size());
     EXPECT_EQ(files.at("iftable.inc"), kIfTable10);
     EXPECT_EQ(files.at("t1234lcd.inc"), "T1          equ       .11\r\n"
                                         "T2          equ       .10\r\n"
@@ -93,7 +93,7 @@ TEST_F(RunTest, SingleBandRowsWithTheDefaults) {
         if (*c.shown != '\0') {
             EXPECT_EQ(w.Calls().at(3), c.shown) << c.project;
             EXPECT_EQ(w.Notices()[0], kNoticeLedCompleted);
-            EXPECT_EQ(d.Files().size(), 3u);
+            EXPECT_EQ(d.Files().size(), FilesOf(c.project).size());
         } else {
             EXPECT_EQ(w.Calls().size(), 5u) << c.project;
             EXPECT_EQ(w.Notices()[0], kNoticeLedNotFound);
@@ -134,7 +134,7 @@ TEST_F(RunTest, TwoBandRowsRunBothBands) {
                                     c.second, "RefreshWindow", "ShowNotice", "EndBusyCursor"}));
         EXPECT_EQ(w.Notices(), (Calls{kNoticeHfCompleted, kNoticeUhfCompleted}));
         const auto files = d.Files();
-        EXPECT_EQ(files.size(), 4u);
+        EXPECT_EQ(files.size(), FilesOf(c.project).size());
         EXPECT_EQ(files.at("t1234led.inc"), "XT1          equ       .161\r\n"
                                             "XT2          equ       .175\r\n"
                                             "XT3          equ       .49\r\n");

@@ -212,7 +212,7 @@ private slots:
         ClickCalculate();
         QCOMPARE(presenter_->folderDialogStarts.size(), 2u);
         QCOMPARE(presenter_->notices.size(), 2);
-        QCOMPARE(Entries(chosenDir_->path()).size(), 3);
+        QCOMPARE(Entries(chosenDir_->path()).size(), FilesOf(cadrimo::kAllLed).size());
         QVERIFY(Entries(workDir_->path()).isEmpty());
         QCOMPARE(ToolTip(), "Writes the include files into " + chosenDir_->path());
     }
