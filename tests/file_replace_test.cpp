@@ -338,7 +338,9 @@ TEST_F(FullDisk, TheFileThatDoesNotFitLeavesTheOldFilesAndNoTemporary) {
     EXPECT_TRUE(dir.Read("iftable.inc").starts_with("; IF: 10.000000\r\n"));
     EXPECT_EQ(dir.Read("t1234led.inc"), "old T\r\n");
     EXPECT_EQ(dir.Read("z4led.inc"), "old Z\r\n");
-    EXPECT_EQ(NamesIn(dir.path()), SortedFilesAnd({"filler"}));
+    // The files the test left and the one the run wrote before the disk was full.
+    EXPECT_EQ(NamesIn(dir.path()),
+              (std::vector<std::string>{"filler", "iftable.inc", "t1234led.inc", "z4led.inc"}));
 }
 
 // Records whether the run's folder was locked at each write and at each notice.
