@@ -7,7 +7,7 @@
 #include "cli/one_line.h"
 #include "cli/path_text.h"
 #include "cli/terminal_wait.h"
-#include "output/include_files.h"
+#include "output/include_file_table.h"
 #include "output/link_rules.h"
 
 #include <CLI/CLI.hpp>

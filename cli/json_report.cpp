@@ -5,7 +5,7 @@
 #include "calc/run/request_fields.h"
 #include "calc/version.h"
 #include "cli/file_diff.h"
-#include "output/include_files.h"
+#include "output/include_file_table.h"
 
 #include <nlohmann/json.hpp>
 
@@ -209,17 +209,6 @@ bool AnyWritten(const TRecordingConsole& console) {
 
 // The include files a project's runs write when every band is solved, in the order they
 // write them.
-json FilesOf(const TProjectInfo& row) {
-    if (row.family == TProjectFamily::Lcd) {
-        return json{kIfTableFile, kLcdTimingFile, kLcdDelayFile};
-    }
-    json files{kIfTableFile, kLedTimingFile, kLedDelayFile};
-    if (row.IsTwoBand()) {
-        files.push_back(kSecondBandFile);
-    }
-    return files;
-}
-
 } // namespace
 
 std::string JsonReport(const TCliCommand& command, const TRecordingConsole& console,
@@ -247,7 +236,7 @@ std::string ProjectListDocument() {
         PutText(project, "label", std::string(row.label));
         project["family"] = row.family == TProjectFamily::Lcd ? "lcd" : "led";
         project["predivider"] = row.predividerText;
-        project["files"] = FilesOf(row);
+        project["files"] = IncludeFileNamesOf(row);
         projects.push_back(std::move(project));
     }
     json document = NewDocument();

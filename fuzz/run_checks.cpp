@@ -3,7 +3,7 @@
 #include "calc/calc_error.h"
 #include "calc/notices.h"
 #include "calc/project_table.h"
-#include "output/include_files.h"
+#include "output/include_file_table.h"
 #include "reference/file_formats.h"
 #include "reference/literal_search.h"
 #include "reference/run_description.h"
@@ -218,50 +218,61 @@ bool IsIfTableFile(const std::vector<std::string>& lines) {
     });
 }
 
+// Whether `lines` are in the format the rules give the file `name`, by the reference's names.
+bool InItsFormat(const std::string& name, const std::vector<std::string>& lines, bool twoBand) {
+    if (name == kIfTableName) {
+        return IsIfTableFile(lines);
+    }
+    if (name == kLedTimingName) {
+        return IsEquFile(lines, twoBand ? "XT" : "T", 3);
+    }
+    if (name == kSecondBandName) {
+        return IsEquFile(lines, "AT", 3);
+    }
+    if (name == kLcdTimingName) {
+        return IsEquFile(lines, "T", 4);
+    }
+    return (name == kLedDelayName || name == kLcdDelayName) && IsNopFile(lines);
+}
+
+const TIncludeFile* TableFile(const std::string& name) {
+    const auto* file = std::find_if(kIncludeFiles.begin(), kIncludeFiles.end(),
+                                    [&](const TIncludeFile& f) { return f.name == name; });
+    return file == kIncludeFiles.end() ? nullptr : file;
+}
+
+// A run's files by the program's table; that the table is right, the comparison with the
+// reference's run tells.
 void CheckFiles(const TCalcRequest& request, const TRunRecord& run, TViolations& v) {
     const TProjectInfo* row = FindProject(request.projectIndex);
-    const bool lcd = row != nullptr && row->family == TProjectFamily::Lcd;
     const bool twoBand = row != nullptr && row->IsTwoBand();
-    for (const auto& file : run.files) {
-        const std::string& name = file.first;
-        const std::string& text = file.second;
+    const auto has = [&](const char* name) { return run.files.count(name) != 0; };
+    for (const auto& [name, text] : run.files) {
+        const TIncludeFile* file = TableFile(name);
+        if (file == nullptr) {
+            v.Add("a file that is no include file: " + QuoteBytes(name));
+            continue;
+        }
         std::vector<std::string> lines;
         if (!SplitLines(text, lines)) {
             v.Add(name + ": a line not ended by CR LF");
             continue;
         }
-        bool ok = false;
-        bool allowed = row != nullptr;
-        if (name == kIfTableFile) {
-            ok = IsIfTableFile(lines);
-        } else if (name == kLedTimingFile) {
-            ok = IsEquFile(lines, twoBand ? "XT" : "T", 3);
-            allowed = allowed && !lcd;
-        } else if (name == kLedDelayFile) {
-            ok = IsNopFile(lines);
-            allowed = allowed && !lcd;
-        } else if (name == kSecondBandFile) {
-            ok = IsEquFile(lines, "AT", 3);
-            allowed = twoBand;
-        } else if (name == kLcdTimingFile) {
-            ok = IsEquFile(lines, "T", 4);
-            allowed = lcd;
-        } else if (name == kLcdDelayFile) {
-            ok = IsNopFile(lines);
-            allowed = lcd;
-        } else {
-            v.Add("a file that is no include file: " + QuoteBytes(name));
-            continue;
-        }
-        v.Check(allowed, [&] {
+        v.Check(row != nullptr && RowHasFile(*row, *file), [&] {
             return name + " written for project " + std::to_string(request.projectIndex);
         });
-        v.Check(ok, [&] { return name + " is not in its format: " + QuoteBytes(text); });
+        v.Check(InItsFormat(name, lines, twoBand),
+                [&] { return name + " is not in its format: " + QuoteBytes(text); });
+        // A band's files are written together, and only after the IF table.
+        for (const TIncludeFile& other : kIncludeFiles) {
+            if (other.band == file->band && other.family == file->family) {
+                v.Check(has(other.name), [&] { return name + " written without " + other.name; });
+            }
+            if (other.band == TFileBand::BeforeBands) {
+                v.Check(has(other.name), [&] { return name + " written without the IF table"; });
+            }
+        }
     }
-    const auto has = [&](const char* name) { return run.files.count(name) != 0; };
-    v.Check(has(kLedTimingFile) == has(kLedDelayFile), "only one of the LED timing files written");
-    v.Check(has(kLcdTimingFile) == has(kLcdDelayFile), "only one of the LCD timing files written");
-    v.Check(run.files.empty() || has(kIfTableFile), "timing files written without the IF table");
 }
 
 // ---------------------------------------------------------------------------------------------

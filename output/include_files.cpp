@@ -3,7 +3,6 @@
 #include "calc/count_rounding.h"
 #include "calc/extended_product.h"
 #include "output/fixed_text.h"
-#include "output/include_folder.h"
 
 namespace cadrimo {
 
@@ -43,12 +42,12 @@ std::uint32_t ScaledIf(double ifMHz, TIfUnit unit) {
     return RoundToCount(ExtendedTimes(StoredIf(ifMHz, unit), 100000));
 }
 
-std::vector<std::string> IfTableLines(double ifMHz, TIfUnit unit) {
-    const std::uint32_t V = ScaledIf(ifMHz, unit);
+std::vector<std::string> IfTableLines(const TLineSource& source) {
+    const std::uint32_t V = ScaledIf(source.ifMHz, source.ifUnit);
     // The 1 kHz unit shows the IF it stores, multiplied back.
-    const double stored = StoredIf(ifMHz, unit);
+    const double stored = StoredIf(source.ifMHz, source.ifUnit);
     const TExtended shown =
-        unit == TIfUnit::OneKiloHertz ? ExtendedTimes(stored, 100) : ToExtended(stored);
+        source.ifUnit == TIfUnit::OneKiloHertz ? ExtendedTimes(stored, 100) : ToExtended(stored);
     std::vector<std::string> lines{"; IF: " + NineWideSixDecimals(shown)};
     for (int shift : {16, 8, 0}) {
         lines.push_back("           retlw      0" + HexPair((V >> shift) & 0xFF) + "h");
@@ -56,42 +55,26 @@ std::vector<std::string> IfTableLines(double ifMHz, TIfUnit unit) {
     return lines;
 }
 
-std::vector<std::string> LedTimingLines(const TTimingSet& set, bool twoBand) {
-    const std::string prefix = twoBand ? "XT" : "T";
+std::vector<std::string> LedTimingLines(const TLineSource& source) {
+    const TTimingSet& set = source.set;
+    const std::string prefix = source.twoBand ? "XT" : "T";
     return {EquLine(prefix + "1", set.T1), EquLine(prefix + "2", set.T2),
             EquLine(prefix + "3", set.T3)};
 }
 
-std::vector<std::string> SecondBandLines(const TTimingSet& set) {
+std::vector<std::string> SecondBandLines(const TLineSource& source) {
+    const TTimingSet& set = source.set;
     return {EquLine("AT1", set.T1), EquLine("AT2", set.T2), EquLine("AT3", set.T3)};
 }
 
-std::vector<std::string> LcdTimingLines(const TTimingSet& set) {
+std::vector<std::string> LcdTimingLines(const TLineSource& source) {
+    const TTimingSet& set = source.set;
     return {EquLine("T1", set.T1), EquLine("T2", set.T2), EquLine("T3", set.T3),
             EquLine("T4", set.T4)};
 }
 
-std::vector<std::string> DelayLines(const TTimingSet& set) {
-    return std::vector<std::string>(set.Z, "          nop");
-}
-
-void WriteIfTable(double ifMHz, TIfUnit unit, TIncludeFolder& folder) {
-    const std::vector<std::string> lines = IfTableLines(ifMHz, unit);
-    folder.Write(kIfTableFile, lines);
-}
-
-void WriteLedTimingFiles(const TTimingSet& set, bool twoBand, TIncludeFolder& folder) {
-    folder.Write(kLedTimingFile, LedTimingLines(set, twoBand));
-    folder.Write(kLedDelayFile, DelayLines(set));
-}
-
-void WriteSecondBandFile(const TTimingSet& set, TIncludeFolder& folder) {
-    folder.Write(kSecondBandFile, SecondBandLines(set));
-}
-
-void WriteLcdTimingFiles(const TTimingSet& set, TIncludeFolder& folder) {
-    folder.Write(kLcdTimingFile, LcdTimingLines(set));
-    folder.Write(kLcdDelayFile, DelayLines(set));
+std::vector<std::string> DelayLines(const TLineSource& source) {
+    return std::vector<std::string>(source.set.Z, "          nop");
 }
 
 } // namespace cadrimo

@@ -4,7 +4,7 @@
 #include "output/file_comparison.h"
 #include "output/file_error.h"
 #include "output/file_identity.h"
-#include "output/include_files.h"
+#include "output/include_file_table.h"
 #include "output/leftovers.h"
 #include "output/link_rules.h"
 #include "output/text_file.h"

@@ -9,6 +9,14 @@
 
 namespace cadrimo::reference {
 
+// The files' names as the rules give them, spelled here apart from the program's table.
+inline const std::string kIfTableName = "iftable.inc";
+inline const std::string kLedTimingName = "t1234led.inc";
+inline const std::string kLedDelayName = "z4led.inc";
+inline const std::string kSecondBandName = "t123uled.inc";
+inline const std::string kLcdTimingName = "t1234lcd.inc";
+inline const std::string kLcdDelayName = "z4lcd.inc";
+
 inline const std::string kRetlwHead = "           retlw      0";
 inline const std::string kEquMiddle = "          equ       .";
 inline const std::string kNopLine = "          nop";

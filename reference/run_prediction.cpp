@@ -2,7 +2,6 @@
 
 #include "calc/notices.h"
 #include "calc/project_table.h"
-#include "output/include_files.h"
 #include "reference/file_formats.h"
 #include "reference/literal_search.h"
 #include "reference/quick_search.h"
@@ -57,7 +56,7 @@ private:
         Add({TWindowOp::ShowTimingFields, set, withT4, {}});
         Add(Op(TWindowOp::RefreshWindow));
     }
-    void File(const char* name, std::string contents) {
+    void File(const std::string& name, std::string contents) {
         out_.record.files[name] = std::move(contents);
     }
 
@@ -91,7 +90,7 @@ private:
             return Notice(kNoticeSelectProject);
         }
         const std::int32_t K = Of("predivider", [&] { return Multiplier(*row, N); });
-        File(kIfTableFile, Of("if", [&] { return IfTableFile(ifMHz, row->ifUnit); }));
+        File(kIfTableName, Of("if", [&] { return IfTableFile(ifMHz, row->ifUnit); }));
         if (ratio < 0.5 || ratio > 2) {
             return Notice(RatioNotice(r.xtalText));
         }
@@ -100,8 +99,8 @@ private:
             out_.target = FirstTarget(K, xtal, ratio);
             if (const auto set = QuickLcdSearch(*out_.target)) {
                 Show(*set, true);
-                File(kLcdTimingFile, EquFile("T", {set->T1, set->T2, set->T3, set->T4}));
-                File(kLcdDelayFile, NopFile(set->Z));
+                File(kLcdTimingName, EquFile("T", {set->T1, set->T2, set->T3, set->T4}));
+                File(kLcdDelayName, NopFile(set->Z));
             } else {
                 Notice(kNoticeLcdNotFound);
             }
@@ -112,8 +111,8 @@ private:
         out_.target = FirstTarget(K, xtal, ratio);
         if (const auto set = QuickLedSearch(*out_.target, literal::FirstBandCoefficients(*row))) {
             Show(*set, false);
-            File(kLedTimingFile, EquFile(twoBand ? "XT" : "T", {set->T1, set->T2, set->T3}));
-            File(kLedDelayFile, NopFile(set->Z));
+            File(kLedTimingName, EquFile(twoBand ? "XT" : "T", {set->T1, set->T2, set->T3}));
+            File(kLedDelayName, NopFile(set->Z));
             Notice(twoBand ? kNoticeHfCompleted : kNoticeLedCompleted);
         } else {
             Notice(kNoticeLedNotFound);
@@ -125,7 +124,7 @@ private:
         if (const auto set =
                 QuickLedSearch(*out_.targetU, literal::SecondBandCoefficients(*row->secondBand))) {
             Show(*set, false);
-            File(kSecondBandFile, EquFile("AT", {set->T1, set->T2, set->T3}));
+            File(kSecondBandName, EquFile("AT", {set->T1, set->T2, set->T3}));
             Notice(kNoticeUhfCompleted);
         } else {
             Notice(kNoticeUhfNotFound);

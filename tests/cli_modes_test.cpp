@@ -4,6 +4,7 @@
 #include "calc/project_table.h"
 #include "calc/run/request_fields.h"
 #include "support/process.h"
+#include "support/run_files.h"
 #include "support/temp_dir.h"
 #include "ui/table/control_table.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test_support::FilesOf;
 using test_support::RunProcess;
 using test_support::TProcessResult;
 using test_support::TTempDir;
@@ -150,7 +152,7 @@ TEST(CalcCheck, ReadsThroughLinksAndObeysTheDirectory) {
     const TTempDir elsewhere;
     WriteCurrentFiles({}, elsewhere);
     fs::create_directory(dir.path() / "fw");
-    for (const char* name : {"iftable.inc", "t1234led.inc", "z4led.inc"}) {
+    for (const std::string& name : FilesOf(kAllLed)) {
         fs::create_symlink(elsewhere.path() / name, dir.path() / "fw" / name);
     }
     EXPECT_EQ(Calc({"--check", "-C", "fw"}, dir.path()).exitCode, 0);
@@ -179,11 +181,11 @@ TEST(CalcDryRun, WritesNothingAndPrintGivesTheBytesARunWrites) {
         Args args;
         std::vector<std::string> files;
     } cases[] = {
-        {{}, {"iftable.inc", "t1234led.inc", "z4led.inc"}},
-        {{"--project", "1"}, {"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc"}},
-        {{"--project", "All LCD", "--if", "10.7"}, {"iftable.inc", "t1234lcd.inc", "z4lcd.inc"}},
-        {{"--project", "VHF_UHF/256", "--xtal", "12"},
-         {"iftable.inc", "t1234led.inc", "z4led.inc"}},
+        {{}, FilesOf(kAllLed)},
+        {{"--project", "1"}, FilesOf(1)},
+        {{"--project", "All LCD", "--if", "10.7"}, FilesOf(kAllLcd)},
+        // The second band's target is beyond its largest count.
+        {{"--project", "VHF_UHF/256", "--xtal", "12"}, FilesOf(1, TFileBand::First)},
     };
     for (const auto& c : cases) {
         const TTempDir written;
@@ -374,16 +376,16 @@ TEST(CalcJson, AgreesWithTheTextOutputAndTheFiles) {
 TEST(CalcJson, ADryRunGivesTheContentsAndACheckTheComparison) {
     const TTempDir dir;
     WriteCurrentFiles({"--project", "1"}, dir);
-    dir.Write("t123uled.inc", "AT1 equ .0\r\n");
+    dir.Write(kSecondBandFile, "AT1 equ .0\r\n");
     const auto before = Listing(dir.path());
 
     const json dry = json::parse(Calc({"--project", "1", "--dry-run", "--json"}, dir.path()).out);
     EXPECT_EQ(dry.at("mode"), "dryRun");
-    ASSERT_EQ(dry.at("files").size(), 4u);
+    ASSERT_EQ(dry.at("files").size(), FilesOf(1).size());
     for (const json& file : dry.at("files")) {
         EXPECT_EQ(file.at("state"), "wouldWrite");
         const std::string name = file.at("name");
-        if (name != "t123uled.inc") {
+        if (name != kSecondBandFile) {
             EXPECT_EQ(file.at("contents"), dir.Read(name)) << name;
         }
     }
@@ -397,8 +399,11 @@ TEST(CalcJson, ADryRunGivesTheContentsAndACheckTheComparison) {
         states.push_back(file.at("name").get<std::string>() + " " +
                          file.at("state").get<std::string>());
     }
-    EXPECT_EQ(states, (std::vector<std::string>{"iftable.inc same", "t1234led.inc same",
-                                                "z4led.inc same", "t123uled.inc differs"}));
+    std::vector<std::string> expected;
+    for (const std::string& name : FilesOf(1)) {
+        expected.push_back(name + (name == kSecondBandFile ? " differs" : " same"));
+    }
+    EXPECT_EQ(states, expected);
 
     const TProcessResult none = Calc({"--xtal", "", "--check", "--json"}, dir.path());
     EXPECT_EQ(none.exitCode, 3);
@@ -630,7 +635,7 @@ TEST(CalcQuiet, LeavesOnlyErrorsAndStaleFiles) {
         EXPECT_EQ(r.out, c.out) << c.args.back();
         EXPECT_EQ(r.err, c.err) << c.args.back();
     }
-    ASSERT_EQ(dir.Files().size(), 3u); // the first run wrote
+    ASSERT_EQ(dir.Files().size(), FilesOf(kAllLed).size()); // the first run wrote
     const TProcessResult print = Calc({"-q", "--print", "z4led.inc"}, dir.path());
     EXPECT_EQ(print.out, dir.Read("z4led.inc"));
     EXPECT_EQ(print.err, "");

@@ -4,6 +4,7 @@
 #include "support/held_folder.h"
 #include "support/other_user.h"
 #include "support/process.h"
+#include "support/run_files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 namespace cadrimo {
 namespace {
 
+using test_support::FilesOf;
 using test_support::RunProcess;
 using test_support::TProcessResult;
 using test_support::TTempDir;
@@ -295,7 +297,7 @@ TEST_F(CalcCli, AHeldFolderIsWaitedForAndSaysSo) {
     release.join();
     EXPECT_EQ(waited.exitCode, 0);
     EXPECT_EQ(waited.err, waiting);
-    EXPECT_EQ(dir.Files().size(), 3u);
+    EXPECT_EQ(dir.Files().size(), FilesOf(kAllLed).size());
     for (const char* wrong : {"-1", "x", "1.5s", ""}) {
         EXPECT_EQ(Calc({"--wait", wrong}).exitCode, 64) << wrong;
     }
@@ -396,7 +398,7 @@ TEST_F(CalcCli, DirChoosesWhereTheFilesGo) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(dir.Files().empty());
     const auto files = target.Files();
-    EXPECT_EQ(files.size(), 3u);
+    EXPECT_EQ(files.size(), FilesOf(kAllLcd).size());
     EXPECT_TRUE(files.count("t1234lcd.inc"));
 }
 

@@ -2,7 +2,7 @@
 // the words as bash splits them (at blanks, '=' and ':'), and the replies it would insert.
 
 #include "calc/project_table.h"
-#include "output/include_files.h"
+#include "output/include_file_table.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 

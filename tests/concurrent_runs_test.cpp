@@ -1,5 +1,6 @@
 // Two cadrimo-calc runs into one folder at once, as two build jobs would start them: the folder
 // ends up holding one run's files, never a mixture.
+#include "support/run_files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ extern char** environ;
 namespace cadrimo {
 namespace {
 
+using test_support::FilesOf;
 using test_support::TTempDir;
 using Files = std::map<std::string, std::string>;
 
@@ -44,6 +46,8 @@ int Wait(pid_t pid) {
 }
 
 // The same two-band project, so that both runs write the same four files with other bytes.
+constexpr int kVhfUhf64 = 2; // the table's row the jobs run
+
 std::vector<std::string> Job(const char* xtal, const char* ifMHz, const TTempDir& dir) {
     return {"--project", "VHF_UHF/64", "--xtal", xtal, "--if", ifMHz, "-C", dir.path().string()};
 }
@@ -55,8 +59,8 @@ TEST(ConcurrentRuns, LeaveTheFilesOfOneRunOnly) {
     ASSERT_EQ(Wait(Start(Job("8", "4.5", aloneB))), 0);
     const Files a = aloneA.Files();
     const Files b = aloneB.Files();
-    ASSERT_EQ(a.size(), 4u);
-    ASSERT_EQ(b.size(), 4u);
+    ASSERT_EQ(a.size(), FilesOf(kVhfUhf64).size());
+    ASSERT_EQ(b.size(), FilesOf(kVhfUhf64).size());
     for (const auto& [name, bytes] : a) {
         ASSERT_NE(bytes, b.at(name)) << name << " would not tell the runs apart";
     }

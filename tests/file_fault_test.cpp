@@ -4,6 +4,7 @@
 #include "reference/recording_window.h"
 #include "support/error_text.h"
 #include "support/file_faults.h"
+#include "support/run_files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace cadrimo {
 namespace {
 
 using reference::TRecordingWindow;
+using test_support::FilesOf;
 using test_support::TTempDir;
 using test_support::TWriteProtect;
 
@@ -31,7 +33,8 @@ protected:
 };
 
 TEST_F(FileFaults, AReadOnlyIncludeFileIsLeftAloneAndEarlierFilesStay) {
-    for (const char* name : {"iftable.inc", "t1234led.inc", "z4led.inc"}) {
+    const std::vector<std::string> order = FilesOf(kAllLed);
+    for (const std::string& name : order) {
         const TTempDir d;
         d.Write(name, "old\r\n");
         std::map<std::string, std::string> before = d.Files();
@@ -51,7 +54,6 @@ TEST_F(FileFaults, AReadOnlyIncludeFileIsLeftAloneAndEarlierFilesStay) {
         const auto after = d.Files();
         EXPECT_EQ(after.at(name), "old\r\n") << name;
         // The files before it in the run were written; none after it.
-        const std::string order[] = {"iftable.inc", "t1234led.inc", "z4led.inc"};
         bool reached = false;
         for (const std::string& file : order) {
             if (file == name) {

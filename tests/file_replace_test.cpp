@@ -10,6 +10,7 @@
 #include "support/child.h"
 #include "support/error_text.h"
 #include "support/file_faults.h"
+#include "support/run_files.h"
 #include "support/run_helpers.h"
 #include "support/single_writes.h"
 #include "support/temp_dir.h"
@@ -42,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 using reference::TRecordingWindow;
 using test_support::ErrorTextOf;
+using test_support::FilesOf;
 using test_support::LockIfFree;
 using test_support::NamesIn;
 using test_support::RunInChild;
@@ -167,6 +169,14 @@ TChildResult KilledInTheMiddleOfAWrite(const fs::path& dir) {
     });
 }
 
+// The names the default project's run writes, with `others`, sorted as NamesIn gives them.
+std::vector<std::string> SortedFilesAnd(std::vector<std::string> others) {
+    const std::vector<std::string> files = FilesOf(kAllLed);
+    others.insert(others.end(), files.begin(), files.end());
+    std::sort(others.begin(), others.end());
+    return others;
+}
+
 // A run killed in the middle of writing leaves the old file and at worst a hidden temporary,
 // which the next run clears.
 TEST(ReplaceFile, AKillInTheMiddleOfAWriteLeavesTheOldBytes) {
@@ -181,8 +191,7 @@ TEST(ReplaceFile, AKillInTheMiddleOfAWriteLeavesTheOldBytes) {
 
     TRecordingWindow window;
     RunCalculation(TCalcRequest{}, window, dir.path());
-    EXPECT_EQ(NamesIn(dir.path()),
-              (std::vector<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc"}));
+    EXPECT_EQ(NamesIn(dir.path()), SortedFilesAnd({}));
     EXPECT_TRUE(dir.Read("iftable.inc").starts_with("; IF: 10.000000\r\n"));
 }
 
@@ -256,8 +265,7 @@ TEST(ReplaceFile, PathsThatFitAreWrittenThoughTheirTemporaryWouldNot) {
     fs::create_directories(deep);
     TRecordingWindow window;
     EXPECT_EQ(ErrorTextOf([&] { RunCalculation(TCalcRequest{}, window, deep); }), "");
-    EXPECT_EQ(NamesIn(deep),
-              (std::vector<std::string>{"iftable.inc", "t1234led.inc", "z4led.inc"}));
+    EXPECT_EQ(NamesIn(deep), SortedFilesAnd({}));
 
     // A link to a name as long as a name may be; a run killed while writing it leaves its
     // temporary, which the next run removes.
@@ -274,8 +282,7 @@ TEST(ReplaceFile, PathsThatFitAreWrittenThoughTheirTemporaryWouldNot) {
     EXPECT_TRUE(IsTemporaryNameOf(left.front(), name)) << left.front();
 
     EXPECT_EQ(ErrorTextOf([&] { RunCalculation(TCalcRequest{}, window, dir.path()); }), "");
-    EXPECT_EQ(NamesIn(dir.path()),
-              (std::vector<std::string>{"iftable.inc", name, "t1234led.inc", "z4led.inc"}));
+    EXPECT_EQ(NamesIn(dir.path()), SortedFilesAnd({name}));
     EXPECT_TRUE(dir.Read(name).starts_with("; IF: 10.000000\r\n"));
 }
 
@@ -331,6 +338,7 @@ TEST_F(FullDisk, TheFileThatDoesNotFitLeavesTheOldFilesAndNoTemporary) {
     EXPECT_TRUE(dir.Read("iftable.inc").starts_with("; IF: 10.000000\r\n"));
     EXPECT_EQ(dir.Read("t1234led.inc"), "old T\r\n");
     EXPECT_EQ(dir.Read("z4led.inc"), "old Z\r\n");
+    // The files the test left and the one the run wrote before the disk was full.
     EXPECT_EQ(NamesIn(dir.path()),
               (std::vector<std::string>{"filler", "iftable.inc", "t1234led.inc", "z4led.inc"}));
 }
@@ -364,23 +372,29 @@ TEST(FolderLock, HeldOverTheWritesAndOverTheNoticesOnlyWhenTheRunSaysSo) {
     TCalcRequest twoBand;
     twoBand.projectIndex = 1;
     using Seen = std::vector<std::string>;
-    const Seen wholeRun{"iftable.inc locked", "t1234led.inc locked", "z4led.inc locked",
-                        "notice locked",      "t123uled.inc locked", "notice locked"};
+    // Each band's files, then its notice.
+    const auto seen = [](const std::string& writes, const std::string& notices) {
+        const std::vector<std::string> files = FilesOf(1);
+        const std::size_t firstBand = FilesOf(1, TFileBand::First).size();
+        Seen s;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            s.push_back(files[i] + " " + writes);
+            if (i + 1 == firstBand || i + 1 == files.size()) {
+                s.push_back("notice " + notices);
+            }
+        }
+        return s;
+    };
+    const Seen wholeRun = seen("locked", "locked");
     const struct {
         TFolderLocking locking;
         TFolderMode mode;
         Seen seen;
     } cases[] = {
         {TFolderLocking::WholeRun, TFolderMode::Write, wholeRun},
-        {TFolderLocking::BetweenNotices,
-         TFolderMode::Write,
-         {"iftable.inc locked", "t1234led.inc locked", "z4led.inc locked", "notice free",
-          "t123uled.inc locked", "notice free"}},
+        {TFolderLocking::BetweenNotices, TFolderMode::Write, seen("locked", "free")},
         {TFolderLocking::WholeRun, TFolderMode::Check, wholeRun},
-        {TFolderLocking::WholeRun,
-         TFolderMode::DryRun,
-         {"iftable.inc free", "t1234led.inc free", "z4led.inc free", "notice free",
-          "t123uled.inc free", "notice free"}},
+        {TFolderLocking::WholeRun, TFolderMode::DryRun, seen("free", "free")},
     };
     for (const auto& c : cases) {
         const TTempDir dir;
@@ -415,7 +429,7 @@ TEST(FolderLock, ARunsFilesStayInTheFolderItOpenedWhileThatIsSwapped) {
             ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
         }
     });
-    const std::vector<std::string> set{"iftable.inc", "t1234led.inc", "z4led.inc"};
+    const std::vector<std::string> set = SortedFilesAnd({});
     int split = 0;
     for (int run = 0; run < 100; ++run) {
         TRecordingWindow window;

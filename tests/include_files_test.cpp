@@ -1,6 +1,7 @@
 #include "calc/calc_error.h"
-#include "output/include_files.h"
+#include "output/include_file_table.h"
 #include "output/text_file.h"
+#include "support/run_files.h"
 #include "support/single_writes.h"
 #include "support/temp_dir.h"
 
@@ -12,11 +13,34 @@
 namespace cadrimo {
 namespace {
 
+using test_support::FilesOf;
 using test_support::TTempDir;
-using test_support::WriteIfTable;
-using test_support::WriteLcdTimingFiles;
-using test_support::WriteLedTimingFiles;
-using test_support::WriteSecondBandFile;
+using test_support::WriteIncludeFiles;
+
+using Names = std::vector<std::string>;
+
+constexpr int kTwoBand = 1;
+
+// The names are a contract with every firmware build: spelled out here, and nowhere else in the
+// tests.
+TEST(IncludeFileTable, EachFamilyWritesItsFilesUnderTheseNamesInThisOrder) {
+    const Names oneBandLed{"iftable.inc", "t1234led.inc", "z4led.inc"};
+    const Names twoBandLed{"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc"};
+    const Names lcd{"iftable.inc", "t1234lcd.inc", "z4lcd.inc"};
+    for (const TProjectInfo& row : ProjectTable()) {
+        const Names& expected = row.family == TProjectFamily::Lcd ? lcd
+                                : row.IsTwoBand()                 ? twoBandLed
+                                                                  : oneBandLed;
+        EXPECT_EQ(FilesOf(row.index), expected) << row.label;
+        EXPECT_EQ(FilesOf(row.index, TFileBand::BeforeBands), Names{"iftable.inc"}) << row.label;
+        // A two-band row's second band comes last, alone.
+        EXPECT_EQ(FilesOf(row.index, TFileBand::First), row.IsTwoBand() ? oneBandLed : expected)
+            << row.label;
+    }
+    EXPECT_EQ(Names(kIncludeFileNames.begin(), kIncludeFileNames.end()),
+              (Names{"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc", "t1234lcd.inc",
+                     "z4lcd.inc"}));
+}
 
 std::string IfTable(const char* shown, const char* b2, const char* b1, const char* b0) {
     const std::string retlw = "           retlw      0";
@@ -29,6 +53,10 @@ struct IfCase {
     TIfUnit unit;
     std::string bytes;
 };
+
+void WriteIfTable(double ifMHz, TIfUnit unit, const std::filesystem::path& dir) {
+    WriteIncludeFiles(kAllLed, TFileBand::BeforeBands, {.ifMHz = ifMHz, .ifUnit = unit}, dir);
+}
 
 TEST(WriteIfTable, WritesTheShownIfAndThreeLowBytesOfTheScaledIf) {
     const IfCase cases[] = {
@@ -84,7 +112,7 @@ TEST(TimingFiles, LedFilesWithAndWithoutTheTwoBandPrefix) {
     const TTimingSet set{161, 175, 49, 0, 1};
     {
         const TTempDir dir;
-        WriteLedTimingFiles(set, false, dir.path());
+        WriteIncludeFiles(kAllLed, TFileBand::First, {.set = set}, dir.path());
         EXPECT_EQ(dir.Read("t1234led.inc"), "T1          equ       .161\r\n"
                                             "T2          equ       .175\r\n"
                                             "T3          equ       .49\r\n");
@@ -93,7 +121,8 @@ TEST(TimingFiles, LedFilesWithAndWithoutTheTwoBandPrefix) {
     }
     {
         const TTempDir dir;
-        WriteLedTimingFiles(TTimingSet{1, 2, 255, 0, 3}, true, dir.path());
+        WriteIncludeFiles(kTwoBand, TFileBand::First, {.set = {1, 2, 255, 0, 3}, .twoBand = true},
+                          dir.path());
         EXPECT_EQ(dir.Read("t1234led.inc"), "XT1          equ       .1\r\n"
                                             "XT2          equ       .2\r\n"
                                             "XT3          equ       .255\r\n");
@@ -103,8 +132,9 @@ TEST(TimingFiles, LedFilesWithAndWithoutTheTwoBandPrefix) {
 
 TEST(TimingFiles, SecondBandAndLcdFiles) {
     const TTempDir dir;
-    WriteSecondBandFile(TTimingSet{221, 144, 89, 0, 1}, dir.path());
-    WriteLcdTimingFiles(TTimingSet{11, 10, 240, 203, 8}, dir.path());
+    WriteIncludeFiles(kTwoBand, TFileBand::Second, {.set = {221, 144, 89, 0, 1}, .twoBand = true},
+                      dir.path());
+    WriteIncludeFiles(kAllLcd, TFileBand::First, {.set = {11, 10, 240, 203, 8}}, dir.path());
     EXPECT_EQ(dir.Read("t123uled.inc"), "AT1          equ       .221\r\n"
                                         "AT2          equ       .144\r\n"
                                         "AT3          equ       .89\r\n");
@@ -123,7 +153,7 @@ TEST(TimingFiles, SecondBandAndLcdFiles) {
 TEST(TimingFiles, ZeroExtraCyclesGiveAnEmptyDelayFileThatReplacesTheOld) {
     const TTempDir dir;
     dir.Write("z4led.inc", "          nop\r\n          nop\r\n");
-    WriteLedTimingFiles(TTimingSet{5, 6, 7, 0, 0}, false, dir.path());
+    WriteIncludeFiles(kAllLed, TFileBand::First, {.set = {5, 6, 7, 0, 0}}, dir.path());
     ASSERT_TRUE(std::filesystem::exists(dir.path() / "z4led.inc"));
     EXPECT_EQ(dir.Read("z4led.inc"), "");
 }
@@ -132,7 +162,7 @@ TEST(TimingFiles, AFailureIsReportedAndEarlierFilesStay) {
     const TTempDir dir;
     std::filesystem::create_directory(dir.path() / "z4lcd.inc");
     try {
-        WriteLcdTimingFiles(TTimingSet{11, 10, 240, 203, 8}, dir.path());
+        WriteIncludeFiles(kAllLcd, TFileBand::First, {.set = {11, 10, 240, 203, 8}}, dir.path());
         FAIL() << "writing over a directory succeeded";
     } catch (const TCalcError& e) {
         EXPECT_STREQ(e.what(), "Is a directory");

@@ -4,6 +4,7 @@
 #include "calc/timing_search.h"
 #include "reference/recording_window.h"
 #include "support/error_text.h"
+#include "support/run_files.h"
 #include "support/run_helpers.h"
 #include "support/temp_dir.h"
 
@@ -18,6 +19,7 @@ namespace cadrimo {
 namespace {
 
 using reference::TRecordingWindow;
+using test_support::FilesOf;
 using test_support::TTempDir;
 using test_support::WrittenPaths;
 using Calls = std::vector<std::string>;
@@ -66,7 +68,7 @@ TEST_F(RunTest, AllLcdDefaultsShowT4AndGiveNoNotice) {
               (Calls{"BeginBusyCursor", "ClearTimingFields", "RefreshWindow",
                      "ShowTimingFields 11 10 240 203 Z8", "RefreshWindow", "EndBusyCursor"}));
     const auto files = dir.Files();
-    EXPECT_EQ(files.size(), 3u);
+    EXPECT_EQ(files.size(), FilesOf(kAllLcd).size());
     EXPECT_EQ(files.at("iftable.inc"), kIfTable10);
     EXPECT_EQ(files.at("t1234lcd.inc"), "T1          equ       .11\r\n"
                                         "T2          equ       .10\r\n"
@@ -91,7 +93,7 @@ TEST_F(RunTest, SingleBandRowsWithTheDefaults) {
         if (*c.shown != '\0') {
             EXPECT_EQ(w.Calls().at(3), c.shown) << c.project;
             EXPECT_EQ(w.Notices()[0], kNoticeLedCompleted);
-            EXPECT_EQ(d.Files().size(), 3u);
+            EXPECT_EQ(d.Files().size(), FilesOf(c.project).size());
         } else {
             EXPECT_EQ(w.Calls().size(), 5u) << c.project;
             EXPECT_EQ(w.Notices()[0], kNoticeLedNotFound);
@@ -132,7 +134,7 @@ TEST_F(RunTest, TwoBandRowsRunBothBands) {
                                     c.second, "RefreshWindow", "ShowNotice", "EndBusyCursor"}));
         EXPECT_EQ(w.Notices(), (Calls{kNoticeHfCompleted, kNoticeUhfCompleted}));
         const auto files = d.Files();
-        EXPECT_EQ(files.size(), 4u);
+        EXPECT_EQ(files.size(), FilesOf(c.project).size());
         EXPECT_EQ(files.at("t1234led.inc"), "XT1          equ       .161\r\n"
                                             "XT2          equ       .175\r\n"
                                             "XT3          equ       .49\r\n");
@@ -423,25 +425,10 @@ TEST(RunOutcome, TellsEachBandAndEveryFileWritten) {
         Files files;
         bool solved;
     } cases[] = {
-        {"All LED",
-         Defaults(0),
-         false,
-         {kSolved},
-         {"iftable.inc", "t1234led.inc", "z4led.inc"},
-         true},
-        {"two bands",
-         Defaults(1),
-         false,
-         {kSolved, kSolved},
-         {"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc"},
-         true},
-        {"8 digit LED", Defaults(4), false, {kNotFound}, {"iftable.inc"}, false},
-        {"All LCD",
-         Defaults(9),
-         false,
-         {kSolved},
-         {"iftable.inc", "t1234lcd.inc", "z4lcd.inc"},
-         true},
+        {"All LED", Defaults(0), false, {kSolved}, FilesOf(0), true},
+        {"two bands", Defaults(1), false, {kSolved, kSolved}, FilesOf(1), true},
+        {"8 digit LED", Defaults(4), false, {kNotFound}, FilesOf(4, TFileBand::BeforeBands), false},
+        {"All LCD", Defaults(9), false, {kSolved}, FilesOf(9), true},
         {"no crystal",
          [] {
              auto r = Defaults(0);
@@ -460,7 +447,7 @@ TEST(RunOutcome, TellsEachBandAndEveryFileWritten) {
          }(),
          true,
          {},
-         {"iftable.inc"},
+         FilesOf(0, TFileBand::BeforeBands),
          false},
         {"second band not found",
          [] {
@@ -470,7 +457,7 @@ TEST(RunOutcome, TellsEachBandAndEveryFileWritten) {
          }(),
          false,
          {kSolved, kNotFound},
-         {"iftable.inc", "t1234led.inc", "z4led.inc"},
+         FilesOf(1, TFileBand::First),
          false},
     };
     for (const auto& c : cases) {

@@ -7,11 +7,13 @@
 #include "reference/recording_window.h"
 #include "support/file_faults.h"
 #include "support/other_user.h"
+#include "support/run_files.h"
 #include "support/single_writes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -29,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using reference::TRecordingWindow;
+using test_support::FilesOf;
 using test_support::NamesIn;
 using test_support::Nobody;
 using test_support::RunAs;
@@ -337,7 +340,7 @@ TEST_F(SharedFolder, TrustedLinksOnTheFoldersPathAreFollowed) {
         EXPECT_EQ(RunAs(c.runner, [&] { return RunExpecting(c.dir, ""); }).exitCode, 0);
         EXPECT_TRUE(
             test_support::ReadFileBytes(c.written / "iftable.inc").starts_with(kIfTableStart));
-        for (const char* name : {"iftable.inc", "t1234led.inc", "z4led.inc"}) {
+        for (const std::string& name : FilesOf(kAllLed)) {
             fs::remove(c.written / name);
         }
     }
@@ -360,10 +363,12 @@ TEST_F(SharedFolder, CleanupRemovesOnlyTheRunsOwnLeftovers) {
     MakeFile(shared / ".z4led.inc.cadrimo-eeeeee", "own leftover\n", 0600);
 
     EXPECT_EQ(RunError(shared), "");
-    EXPECT_EQ(NamesIn(shared), (std::vector<std::string>{
-                                   ".iftable.inc.cadrimo-aaaaaa", ".iftable.inc.cadrimo-dddddd",
-                                   ".t1234led.inc.cadrimo-bbbbbb", ".z4led.inc.cadrimo-cccccc",
-                                   "iftable.inc", "kept", "t1234led.inc", "z4led.inc"}));
+    std::vector<std::string> expected = FilesOf(kAllLed);
+    expected.insert(expected.end(),
+                    {".iftable.inc.cadrimo-aaaaaa", ".iftable.inc.cadrimo-dddddd",
+                     ".t1234led.inc.cadrimo-bbbbbb", ".z4led.inc.cadrimo-cccccc", "kept"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesIn(shared), expected);
     ExpectSecretUntouched(secret);
 }
 
@@ -486,20 +491,20 @@ TEST_F(SharedFolder, AGroupMembersFilesKeepTheirGroupModeAndUse) {
          false},
         {"the writer is not in the group: written in place", owner->gid, 0777, {}, false},
     };
-    const char* names[] = {"iftable.inc", "t1234led.inc", "z4led.inc"};
+    const std::vector<std::string> names = FilesOf(kAllLed);
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path folder = base.path() / ("proj" + std::to_string(++n));
         MakeFolder(folder, c.folderMode, 0, c.group);
         std::vector<ino_t> inodes;
-        for (const char* name : names) {
+        for (const std::string& name : names) {
             MakeFile(folder / name, "old\r\n", 0664 | (c.folderMode & 02), owner->uid, c.group);
             inodes.push_back(StatOf(folder / name).st_ino);
         }
         const TUser writer = Nobody(c.writerGroups);
         EXPECT_EQ(RunAs(writer, [&] { return RunExpecting(folder, ""); }).exitCode, 0);
-        for (std::size_t i = 0; i < std::size(names); ++i) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
             const struct stat st = StatOf(folder / names[i]);
             EXPECT_EQ(st.st_gid, c.group) << names[i];
             EXPECT_EQ(st.st_mode & 07777, 0664u | (c.folderMode & 02)) << names[i];
@@ -509,7 +514,9 @@ TEST_F(SharedFolder, AGroupMembersFilesKeepTheirGroupModeAndUse) {
         EXPECT_TRUE(test_support::ReadFileBytes(folder / "iftable.inc").starts_with(kIfTableStart));
         // The old owner's next run still writes them.
         EXPECT_EQ(RunAs(*owner, [&] { return RunExpecting(folder, ""); }).exitCode, 0);
-        EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{names[0], names[1], names[2]}));
+        std::vector<std::string> sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(NamesIn(folder), sorted);
     }
 }
 
@@ -628,7 +635,8 @@ TEST_F(SharedFolder, AHugeOldFileIsReadNoFurtherThanTheNewBytes) {
         // nobody may change its file but not add one to the folder: written in place.
         {"an in-place write", nobody,
          [](const fs::path& folder) {
-             test_support::WriteIfTable(10, TIfUnit::TenHertz, folder);
+             test_support::WriteIncludeFiles(kAllLed, TFileBand::BeforeBands, {.ifMHz = 10},
+                                             folder);
              return true;
          }},
     };

@@ -1,7 +1,7 @@
 #include "tools/table_dump.h"
 
 #include "calc/project_table.h"
-#include "output/include_files.h"
+#include "output/include_file_table.h"
 #include "ui/table/control_table.h"
 
 #include <string_view>

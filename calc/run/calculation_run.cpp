@@ -7,7 +7,7 @@
 #include "calc/number_text.h"
 #include "calc/project_table.h"
 #include "calc/timing_search.h"
-#include "output/include_files.h"
+#include "output/include_file_table.h"
 #include "output/include_folder.h"
 
 #include <algorithm>
@@ -133,7 +133,7 @@ void RunLed(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInpu
     if (const auto set = SearchLedTiming(target, row)) {
         window.ShowTimingFields(*set, false);
         window.RefreshWindow();
-        WriteLedTimingFiles(*set, twoBand, run.Folder());
+        WriteIncludeFiles(row, TFileBand::First, {.set = *set, .twoBand = twoBand}, run.Folder());
         run.Band(TBandResult::Solved);
         run.Notice(twoBand ? kNoticeHfCompleted : kNoticeLedCompleted);
     } else {
@@ -147,7 +147,7 @@ void RunLed(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInpu
     if (const auto set = SearchSecondBandTiming(targetU, row)) {
         window.ShowTimingFields(*set, false);
         window.RefreshWindow();
-        WriteSecondBandFile(*set, run.Folder());
+        WriteIncludeFiles(row, TFileBand::Second, {.set = *set, .twoBand = true}, run.Folder());
         run.Band(TBandResult::Solved);
         run.Notice(kNoticeUhfCompleted);
     } else {
@@ -156,12 +156,12 @@ void RunLed(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInpu
     }
 }
 
-void RunLcd(TRunState& run, std::int32_t K, const TInputs& in) {
+void RunLcd(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInputs& in) {
     const std::uint32_t target = FirstBandTarget(K, in);
     if (const auto set = SearchLcdTiming(target)) {
         run.Window().ShowTimingFields(*set, true);
         run.Window().RefreshWindow();
-        WriteLcdTimingFiles(*set, run.Folder());
+        WriteIncludeFiles(row, TFileBand::First, {.set = *set}, run.Folder());
         run.Band(TBandResult::Solved);
     } else {
         run.Band(TBandResult::NotFound);
@@ -221,7 +221,8 @@ void Calculate(const TCalcRequest& request, TRunState& run) {
     // An IF the table cannot hold fails here, named as the IF's, before the table is written.
     static_cast<void>(
         FromInput(&TCalcRequest::ifText, [&] { return ScaledIf(ifMHz, row->ifUnit); }));
-    WriteIfTable(ifMHz, row->ifUnit, run.Folder());
+    WriteIncludeFiles(*row, TFileBand::BeforeBands, {.ifMHz = ifMHz, .ifUnit = row->ifUnit},
+                      run.Folder());
 
     if (in.ratio < 0.5 || in.ratio > 2) {
         run.InputNotice(RatioNotice(request.xtalText));
@@ -231,7 +232,7 @@ void Calculate(const TCalcRequest& request, TRunState& run) {
     if (row->family == TProjectFamily::Led) {
         RunLed(run, *row, K, in);
     } else {
-        RunLcd(run, K, in);
+        RunLcd(run, *row, K, in);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "support/single_writes.h"
 
-#include "output/include_files.h"
 #include "output/include_folder.h"
 #include "output/text_file.h"
 
@@ -17,24 +16,10 @@ void WriteTextFile(const std::filesystem::path& file, const std::vector<std::str
     cadrimo::WriteTextFile(file, target, CrLfText(lines));
 }
 
-void WriteIfTable(double ifMHz, TIfUnit unit, const std::filesystem::path& dir) {
+void WriteIncludeFiles(int project, TFileBand band, const TLineSource& source,
+                       const std::filesystem::path& dir) {
     TIncludeFolder folder(dir);
-    cadrimo::WriteIfTable(ifMHz, unit, folder);
-}
-
-void WriteLedTimingFiles(const TTimingSet& set, bool twoBand, const std::filesystem::path& dir) {
-    TIncludeFolder folder(dir);
-    cadrimo::WriteLedTimingFiles(set, twoBand, folder);
-}
-
-void WriteSecondBandFile(const TTimingSet& set, const std::filesystem::path& dir) {
-    TIncludeFolder folder(dir);
-    cadrimo::WriteSecondBandFile(set, folder);
-}
-
-void WriteLcdTimingFiles(const TTimingSet& set, const std::filesystem::path& dir) {
-    TIncludeFolder folder(dir);
-    cadrimo::WriteLcdTimingFiles(set, folder);
+    cadrimo::WriteIncludeFiles(*FindProject(project), band, source, folder);
 }
 
 } // namespace cadrimo::test_support

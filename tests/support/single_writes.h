@@ -1,7 +1,6 @@
 #pragma once
 
-#include "calc/project_table.h"
-#include "calc/timing_set.h"
+#include "output/include_file_table.h"
 
 #include <filesystem>
 #include <string>
@@ -14,11 +13,9 @@ namespace cadrimo::test_support {
 // Replaces `file` with `lines` after following its links as a run would.
 void WriteTextFile(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
-// The include files' writers into `dir` (empty: the current working directory).
-void WriteIfTable(double ifMHz, TIfUnit unit, const std::filesystem::path& dir = {});
-void WriteLedTimingFiles(const TTimingSet& set, bool twoBand,
-                         const std::filesystem::path& dir = {});
-void WriteSecondBandFile(const TTimingSet& set, const std::filesystem::path& dir = {});
-void WriteLcdTimingFiles(const TTimingSet& set, const std::filesystem::path& dir = {});
+// The files project `project` has at `band`, written from `source` into `dir` (empty: the
+// current working directory).
+void WriteIncludeFiles(int project, TFileBand band, const TLineSource& source,
+                       const std::filesystem::path& dir = {});
 
 } // namespace cadrimo::test_support

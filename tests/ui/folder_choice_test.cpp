@@ -80,8 +80,9 @@ private slots:
 
         ClickCalculate();
         ClickCalculate();
-        QCOMPARE(Entries(chosenDir_->path()),
-                 (QStringList{"iftable.inc", "t1234led.inc", "z4led.inc"}));
+        QStringList written = FilesOf(cadrimo::kAllLed);
+        written.sort(); // as the folder lists them
+        QCOMPARE(Entries(chosenDir_->path()), written);
         QVERIFY(Entries(workDir_->path()).isEmpty());
         QVERIFY2(presenter_->noticeInformation.value(0).contains(chosenDir_->path()),
                  qPrintable(presenter_->noticeInformation.value(0)));
@@ -211,7 +212,7 @@ private slots:
         ClickCalculate();
         QCOMPARE(presenter_->folderDialogStarts.size(), 2u);
         QCOMPARE(presenter_->notices.size(), 2);
-        QCOMPARE(Entries(chosenDir_->path()).size(), 3);
+        QCOMPARE(Entries(chosenDir_->path()).size(), FilesOf(cadrimo::kAllLed).size());
         QVERIFY(Entries(workDir_->path()).isEmpty());
         QCOMPARE(ToolTip(), "Writes the include files into " + chosenDir_->path());
     }

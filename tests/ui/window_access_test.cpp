@@ -242,9 +242,9 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("btnCalculate"));
 
-        const QString shown = QString::fromStdString(cadrimo::kNoticeLedCompleted) +
-                              "\nWritten to " + QDir(folder.path()).absolutePath() +
-                              ": iftable.inc, t1234led.inc, z4led.inc";
+        const QString shown =
+            QString::fromStdString(cadrimo::kNoticeLedCompleted) + "\n" +
+            WrittenTo(FilesOf(cadrimo::kAllLed)).arg(QDir(folder.path()).absolutePath());
         QString read;
         QString copied;
         // The box is answered once it is open and has the focus, as the user answers it.

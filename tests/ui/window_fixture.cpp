@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include "support/run_files.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
@@ -7,6 +9,18 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtGlobal>
+
+QStringList FilesOf(int project, cadrimo::TFileBand last) {
+    QStringList files;
+    for (const std::string& name : cadrimo::test_support::FilesOf(project, last)) {
+        files << QString::fromStdString(name);
+    }
+    return files;
+}
+
+QString WrittenTo(const QStringList& files) {
+    return "Written to %1: " + files.join(", ");
+}
 
 bool ApplicationEndsAfter(const std::function<void()>& start) {
     bool stopped = false;

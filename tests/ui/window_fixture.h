@@ -1,11 +1,13 @@
 #pragma once
 
 #include "fake_presenter.h"
+#include "output/include_file_table.h"
 #include "ui/main_window.h"
 
 #include <QLineEdit>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -15,6 +17,12 @@
 // Runs the application's event loop, starting with `start`, until the application quits.
 // False when it had to be stopped after a while instead.
 bool ApplicationEndsAfter(const std::function<void()>& start);
+
+// The files a run of `project` writes up to band `last`, as the table has them.
+QStringList FilesOf(int project, cadrimo::TFileBand last = cadrimo::TFileBand::Second);
+
+// A notice's line for `files` written into the folder %1.
+QString WrittenTo(const QStringList& files);
 
 // The set-up the window's tests share: a fresh window with its presenter for each test, shown
 // and active, and its controls found as a user finds them, by their names. A control that is

@@ -157,17 +157,14 @@ private slots:
         QTest::addColumn<QString>("fields");
         QTest::addColumn<QStringList>("files");
         QTest::newRow("All LED") << 0 << "1" << QStringList{"161 175 49  1"}
-                                 << QStringList{kLedCompleted} << "161 175 49  1"
-                                 << QStringList{"iftable.inc", "t1234led.inc", "z4led.inc"};
+                                 << QStringList{kLedCompleted} << "161 175 49  1" << FilesOf(0);
         // The first band is searched like All LED; the fields end with the second band's values.
         QTest::newRow("VHF_UHF/64")
             << kVhfUhf64 << "64" << QStringList{"161 175 49  1", "31 141 49  1"}
-            << QStringList{kHfCompleted, kUhfCompleted} << "31 141 49  1"
-            << QStringList{"iftable.inc", "t1234led.inc", "z4led.inc", "t123uled.inc"};
+            << QStringList{kHfCompleted, kUhfCompleted} << "31 141 49  1" << FilesOf(kVhfUhf64);
         // An LCD result shows T4 and needs no notice.
         QTest::newRow("All LCD") << kAllLcd << "1" << QStringList{} << QStringList{}
-                                 << "11 10 240 203 8"
-                                 << QStringList{"iftable.inc", "t1234lcd.inc", "z4lcd.inc"};
+                                 << "11 10 240 203 8" << FilesOf(kAllLcd);
     }
     void calculateShowsAndWritesResults() {
         QFETCH(int, project);
@@ -201,19 +198,19 @@ private slots:
         QTest::addColumn<QString>("xtal");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QStringList>("informative");
-        const QString led = "Written to %1: iftable.inc, t1234led.inc, z4led.inc";
+        const QString led = WrittenTo(FilesOf(0));
         QTest::newRow("one band") << 0 << "10"
                                   << "1000000" << QStringList{led};
         QTest::newRow("two bands") << kVhfUhf64 << "10"
-                                   << "1000000" << QStringList{led, led + ", t123uled.inc"};
+                                   << "1000000" << QStringList{led, WrittenTo(FilesOf(kVhfUhf64))};
         QTest::newRow("second band not found") << 1 << "12"
                                                << "1000000" << QStringList{led, led};
         QTest::newRow("ratio notice after the IF table")
             << 0 << "10"
-            << "" << QStringList{"Written to %1: iftable.inc"};
+            << "" << QStringList{WrittenTo(FilesOf(0, cadrimo::TFileBand::BeforeBands))};
         QTest::newRow("LCD not found after the IF table")
             << kLcdN << "20"
-            << "1000000" << QStringList{"Written to %1: iftable.inc"};
+            << "1000000" << QStringList{WrittenTo(FilesOf(kLcdN, cadrimo::TFileBand::BeforeBands))};
         QTest::newRow("input notice before any file") << 0 << ""
                                                       << "1000000" << QStringList{""};
         QTest::newRow("LCD found") << kAllLcd << "10"
@@ -249,8 +246,7 @@ private slots:
     void noticeNamesTheWorkingDirectory() {
         ClickCalculate();
         QCOMPARE(presenter_->noticeInformation,
-                 QStringList{"Written to " + QDir::currentPath() +
-                             ": iftable.inc, t1234led.inc, z4led.inc"});
+                 QStringList{WrittenTo(FilesOf(0)).arg(QDir::currentPath())});
         QVERIFY(Written("z4led.inc"));
     }
 

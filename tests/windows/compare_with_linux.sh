@@ -42,10 +42,18 @@ prepare() {
     [ "$(id -u)" -ne 0 ] || chown -R nobody:nogroup "$dir"
 }
 
+# Every include file's name, as the program lists its projects' files, as one alternation.
+include_names="$("$linux_calc" --list --json | python3 -c '
+import json, re, sys
+projects = json.load(sys.stdin)["projects"]
+names = dict.fromkeys(name for project in projects for name in project["files"])
+print("|".join(re.escape(name) for name in names))')"
+[ -n "$include_names" ] || { echo "cadrimo-calc --list --json names no include file" >&2; exit 1; }
+
 # The Windows program's separator before an include file's name, as Linux writes it (JSON
 # doubles the backslash).
 linux_separators() {
-    sed -E 's#\\{1,2}((iftable|t1234led|z4led|t123uled|t1234lcd|z4lcd)\.inc)#/\1#g'
+    sed -E 's#\\{1,2}('"$include_names"')#/\1#g'
 }
 
 # name | setup | locale | arguments (words split on spaces)

@@ -8,6 +8,7 @@ import {
     artifacts, browserForTests, calculate, fieldValues, listedFiles, openPage, pageUrl, runCalc,
     selectProject, setFields,
 } from './browser.mjs';
+import { filesOf } from './file_lists.mjs';
 import { projectLabels } from './tables.mjs';
 
 // Debian's node-jszip, found through NODE_PATH, reads the zip back.
@@ -77,8 +78,7 @@ describe('the include files of the page', { timeout: 300000 }, () => {
         };
         const files = await listedFiles(page);
         assert.deepEqual(files, expected);
-        assert.deepEqual(Object.keys(files).sort(), ['iftable.inc', 't1234lcd.inc',
-            't1234led.inc', 't123uled.inc', 'z4lcd.inc', 'z4led.inc']);
+        assert.deepEqual(Object.keys(files), [...new Set([...filesOf(2), ...filesOf(9)])].sort());
 
         const [download] = await Promise.all([
             page.waitForEvent('download'),
@@ -127,11 +127,10 @@ describe('the include files of the page', { timeout: 300000 }, () => {
         await page.click('#chooseFolder');
         await page.waitForFunction(() => document.getElementById('folderName').textContent);
         const dialogs = await runPage(page, 2, {});
-        assert.deepEqual(dialogs.map((d) => d.info), [
-            'Written to firmware and this page: iftable.inc, t1234led.inc, z4led.inc',
-            'Written to firmware and this page: iftable.inc, t1234led.inc, z4led.inc, ' +
-                't123uled.inc',
-        ]);
+        // The first band writes what a one-band LED project writes; the second band adds its own.
+        const firstBand = filesOf(2).filter((name) => filesOf(0).includes(name));
+        assert.deepEqual(dialogs.map((d) => d.info), [firstBand, filesOf(2)].map(
+            (files) => `Written to firmware and this page: ${files.join(', ')}`));
         const folder = await page.evaluate(() => window.testFolder);
         const inFolder = Object.fromEntries(
             Object.entries(folder).map(([name, bytes]) => [name, Buffer.from(bytes)]));
@@ -190,13 +189,9 @@ describe('the files of several runs', { timeout: 300000 }, () => {
             const page = await openWithClipboard(shared.browser);
             await runPage(page, 0, { edtIF: '10.7' });
             await runPage(page, 9, { edtIF: '0.455' });
-            assert.deepEqual(await listedWriters(page), [
-                ['iftable.inc', 'run 2, the last run'],
-                ['t1234lcd.inc', 'run 2, the last run'],
-                ['t1234led.inc', 'run 1'],
-                ['z4lcd.inc', 'run 2, the last run'],
-                ['z4led.inc', 'run 1'],
-            ]);
+            const listed = [...new Set([...filesOf(0), ...filesOf(9)])].sort();
+            assert.deepEqual(await listedWriters(page), listed.map((name) => [name,
+                filesOf(9).includes(name) ? 'run 2, the last run' : 'run 1']));
             const cli = runCli(9, { edtIF: '0.455' }).files['z4lcd.inc'].toString('utf8');
             assert.ok(cli.includes('\r\n'));
             await page.getByRole('button', { name: 'Show z4lcd.inc' }).click();
@@ -224,8 +219,7 @@ describe('the files of several runs', { timeout: 300000 }, () => {
                 document.getElementById('downloadAll').disabled]), [true, true]);
             // The next run lists its own files only, as in an emptied folder.
             await runPage(page, 9, {});
-            assert.deepEqual(Object.keys(await listedFiles(page)),
-                ['iftable.inc', 't1234lcd.inc', 'z4lcd.inc']);
+            assert.deepEqual(Object.keys(await listedFiles(page)), [...filesOf(9)].sort());
         });
 
     test('leaving asks first while a file is neither downloaded nor copied', async () => {
