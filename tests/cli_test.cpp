@@ -1,4 +1,5 @@
 #include "calc/notices.h"
+#include "calc/project_table.h"
 #include "output/directory_lock.h"
 #include "support/file_faults.h"
 #include "support/held_folder.h"
@@ -407,7 +408,7 @@ TEST_F(CalcCli, UsageErrorsExit64AndWriteNothing) {
     dir.Write("plain-file", "x");
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},
-        {"--project", "11"},
+        {"--project", std::to_string(kProjectCount)},
         {"--project", "-1"},
         {"--project", "All led please"},
         {"--xtal"},
@@ -434,7 +435,7 @@ TEST_F(CalcCli, ListHelpAndVersion) {
     EXPECT_NE(list.out.find("\n10 LCD:N       : N*250(0)*Fx =  T3*[T2*(4 + 9*T1) + 4]+  5 + "
                             "9*T4 + Z\n"),
               std::string::npos);
-    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 11);
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), kProjectCount);
 
     const TProcessResult help = Calc({"--help"});
     EXPECT_EQ(help.exitCode, 0);

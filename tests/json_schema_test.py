@@ -14,6 +14,9 @@ import tempfile
 import jsonschema
 
 # name, arguments, what to put into the folder first, exit status, the document's kind
+# Stands for the first index past the project table, asked of the program.
+PAST_THE_TABLE = object()
+
 CASES = [
     ("a solved run", [], None, 0, "run"),
     ("two bands", ["--project", "VHF_UHF/128", "--xtal", "9"], None, 0, "run"),
@@ -32,11 +35,17 @@ CASES = [
     ("the project list", ["--list"], None, 0, "projectList"),
     ("the version", ["--version"], None, 0, "version"),
     ("an unknown option", ["--bogus"], None, 64, "usageError"),
-    ("an unknown project", ["--project", "11"], None, 64, "usageError"),
+    ("an unknown project", ["--project", PAST_THE_TABLE], None, 64, "usageError"),
     ("options that do not combine", ["--print", "z4led.inc"], None, 64, "usageError"),
 ]
 
 # Documents the schema must refuse: a change to a real one, and what it breaks.
+
+def project_count(calc):
+    listed = subprocess.run([calc, "--list", "--json"], check=True, capture_output=True)
+    return len(json.loads(listed.stdout)["projects"])
+
+
 def broken_documents(documents):
     run = documents["a current check"]
     wrong_version = dict(run, schemaVersion=2)
@@ -66,7 +75,9 @@ def main():
     env = dict(os.environ, LC_ALL="C.UTF-8")
     failures = []
     documents = {}
+    past_the_table = str(project_count(calc))
     for name, args, what, status, kind in CASES:
+        args = [past_the_table if a is PAST_THE_TABLE else a for a in args]
         with tempfile.TemporaryDirectory() as folder:
             prepare(folder, calc, what)
             argv = [calc, "--json"] + [a.encode("utf-8", "surrogateescape") for a in args]

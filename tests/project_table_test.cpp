@@ -26,7 +26,7 @@ TEST(ProjectTable, RowsSitAtTheirSelectorIndexUnderTheirShortName) {
 
 TEST(ProjectTable, NoRowOutsideTheSelector) {
     EXPECT_EQ(FindProject(-1), nullptr);
-    EXPECT_EQ(FindProject(11), nullptr);
+    EXPECT_EQ(FindProject(kProjectCount), nullptr);
     EXPECT_EQ(FindProject(-2), nullptr);
 }
 

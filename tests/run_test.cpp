@@ -191,7 +191,8 @@ TEST_F(RunTest, InputNoticesEndTheRunWithTheCursorRestored) {
         {"crystal 0.49", [](auto& r) { r.xtalText = "0.49"; }, kNoticeXtalRange, false},
         {"crystal 20.01", [](auto& r) { r.xtalText = "20.01"; }, kNoticeXtalRange, false},
         {"no project", [](auto& r) { r.projectIndex = -1; }, kNoticeSelectProject, false},
-        {"index 11", [](auto& r) { r.projectIndex = 11; }, kNoticeSelectProject, false},
+        {"index past the table", [](auto& r) { r.projectIndex = kProjectCount; },
+         kNoticeSelectProject, false},
         {"empty expected",
          [](auto& r) {
              r.xtalText = " 10 MHz";

@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(Text("lbledtDivide"), predivider);
         // Enter keeps the list as it is and the selection with it.
         QTest::keyClick(field, Qt::Key_Return);
-        QCOMPARE(Selector()->count(), 11);
+        QCOMPARE(Selector()->count(), cadrimo::kProjectCount);
         QCOMPARE(window_->SelectedProjectIndex(), selected);
         QCOMPARE(Text("lbledtDivide"), predivider);
     }

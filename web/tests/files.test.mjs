@@ -35,7 +35,7 @@ function runCli(project, fields) {
 }
 
 const cases = [
-    ...Array.from({ length: 11 }, (_, project) => ({ project, fields: {} })),
+    ...projectLabels().map((_, project) => ({ project, fields: {} })),
     { project: 8, fields: { lbledtDivide: '3' } },
     { project: 10, fields: { lbledtDivide: '5', edtXtal: '4.194304' } },
     // A comma reads as a point.
@@ -276,7 +276,8 @@ describe('a link with the inputs', { timeout: 120000 }, () => {
             // The predivider follows the project unless the link gives it.
             { hash: '#project=1', fields: { cmbSelect: 1, lbledtDivide: '256', edtXtal: '10' } },
             // No such project: none selected, and a run would say so.
-            { hash: '#project=11&xtal=5', fields: { cmbSelect: '', edtXtal: '5' } },
+            { hash: `#project=${projectLabels().length}&xtal=5`,
+                fields: { cmbSelect: '', edtXtal: '5' } },
             { hash: '#xtal=%E2%82%AC&if=%zz', fields: { edtXtal: '€', edtIF: '10' } },
         ];
         const labels = projectLabels();

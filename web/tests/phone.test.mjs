@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import { artifacts, browserForTests, calculate, openPage } from './browser.mjs';
+import { projectLabels } from './tables.mjs';
 
 // Top to bottom: each field under its label, as the window reads left to right, top to bottom.
 const kReadingOrder = [
@@ -98,7 +99,7 @@ describe('the page on a phone and zoomed in', { timeout: 120000 }, () => {
             await page.screenshot({ path: join(artifacts, 'cadrimo-page-360.png'), fullPage: true });
             // The project list, open, fits the width too.
             await page.tap('#cmbSelectButton');
-            assert.equal(await page.locator('[role="option"]').count(), 11);
+            assert.equal(await page.locator('[role="option"]').count(), projectLabels().length);
             assert.deepEqual(await tooSmall(page), []);
             await page.context().close();
         });
