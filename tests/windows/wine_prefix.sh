@@ -5,6 +5,8 @@
 #                         it returns, and DIR the working folder; as root, owned by nobody, who
 #                         then runs it, so that a read-only file or folder is one to the program
 #                         too
+#   copy_for_prefix FILE  prints the path of a copy of FILE in DIR, which the prefix's user may
+#                         read and run wherever FILE is (a checkout may be out of its reach)
 #   in_prefix COMMAND...  runs COMMAND in that prefix, as that user, without standard input
 #   end_prefix            ends the prefix's wine processes and waits for them; first in an EXIT
 #                         trap, it shows the boot log where the test fails
@@ -44,6 +46,15 @@ make_prefix() {
         echo "the wine prefix is incomplete (wineboot exited $status)" >&2
         exit 1
     fi
+}
+
+copy_for_prefix() {
+    local copy
+    copy="$prefix_home/$(basename "$1")"
+    if ! cp "$1" "$copy" || ! chmod 755 "$copy"; then
+        exit 1
+    fi
+    echo "$copy"
 }
 
 in_prefix() {
