@@ -18,8 +18,10 @@ make)
         exit 1
     fi
     chmod 755 "$folder"
-    mkdir -p "$folder/small" "$folder/closed"
+    mkdir -p "$folder/closed"
+    # Elsewhere no folder small, as a plain one would be no full disk: its test skips.
     if [ "$(id -u)" -eq 0 ] && ! mountpoint -q "$folder/small"; then
+        mkdir -p "$folder/small"
         mount -t tmpfs -o size=256k,mode=0777 cadrimo-small-disk "$folder/small"
     fi
     chmod u+w "$folder/closed"
