@@ -46,7 +46,7 @@ has_uninstall_entry() { run "$wine" reg query "$key" >/dev/null 2>&1; }
 run "$wine" "$setup" /S >"$work/install.log" 2>&1
 status=$?
 run "$wineserver" -w
-expect "the installer exits 0" test "$status" -eq 0
+expect "the installer exits 0 (it exited $status)" test "$status" -eq 0
 for file in cadrimo-calc.exe cadrimo.html README.txt uninstall.exe; do
     expect "installed $file" test -s "$programs/$file"
 done
@@ -69,4 +69,9 @@ files_of_drive >"$work/after"
 expect "uninstalling leaves no file" diff "$work/before" "$work/after"
 
 echo "$passes passed, $failures failed"
+if [ "$failures" -ne 0 ]; then
+    for log in install run uninstall; do
+        [ ! -f "$work/$log.log" ] || { echo "$log.log:"; sed 's/^/  /' "$work/$log.log"; }
+    done
+fi
 [ "$failures" -eq 0 ]
