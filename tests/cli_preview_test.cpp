@@ -32,13 +32,20 @@ using test_support::TTempDir;
 using test_support::TUser;
 using Args = std::vector<std::string>;
 
+// cadrimo-calc as the other users run it.
+const fs::path& CalcForOtherUsers() {
+    static const TTempDir dir;
+    static const fs::path copy = test_support::CopyForOtherUsers(CADRIMO_CALC_PATH, dir.path());
+    return copy;
+}
+
 // cadrimo-calc with `args` in `dir`, as `user` where one is given (else as the test's user).
 TProcessResult Calc(Args args, const fs::path& dir, const std::optional<TUser>& user) {
     if (!user) {
         return RunProcess(CADRIMO_CALC_PATH, args, dir);
     }
     Args asUser{"--reuid=" + std::to_string(user->uid), "--regid=" + std::to_string(user->gid),
-                "--clear-groups", CADRIMO_CALC_PATH};
+                "--clear-groups", CalcForOtherUsers().string()};
     asUser.insert(asUser.end(), args.begin(), args.end());
     return RunProcess("/usr/bin/setpriv", asUser, dir);
 }

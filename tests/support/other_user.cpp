@@ -32,6 +32,16 @@ std::optional<TUser> SystemUser() {
     return TUser{entry->pw_uid, entry->pw_gid, {entry->pw_gid}};
 }
 
+std::filesystem::path CopyForOtherUsers(const std::filesystem::path& program,
+                                        const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    fs::permissions(dir, fs::perms(0755));
+    const fs::path copy = dir / program.filename();
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, fs::perms(0755));
+    return copy;
+}
+
 TChildResult RunAs(const TUser& user, const std::function<int()>& body,
                    std::chrono::milliseconds timeout) {
     return RunInChild(

@@ -3,6 +3,7 @@
 #include "support/child.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,11 @@ TUser Nobody(std::vector<gid_t> groups = {});
 // A user of the user database other than root and nobody whose own group is its primary one
 // ("daemon" on Debian), for the tests that need the database to know someone's groups.
 std::optional<TUser> SystemUser();
+
+// Copies `program` into `dir`, which it lets everyone search, and gives the copy's path: another
+// user may run the copy even where the build's folder is out of that user's reach.
+std::filesystem::path CopyForOtherUsers(const std::filesystem::path& program,
+                                        const std::filesystem::path& dir);
 
 // Runs `body` in a child process as `user` (after RunInChild). Needs root.
 TChildResult RunAs(const TUser& user, const std::function<int()>& body,

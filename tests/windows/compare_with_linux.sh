@@ -3,8 +3,9 @@
 # what each gave: exit status, standard output and error (the Windows form of a path's separator
 # aside), and every file of the folder, byte for byte.
 #   compare_with_linux.sh LINUX_CALC WINDOWS_CALC
-# As root it runs both as nobody, so that a read-only file is read-only to both. Exits 77 (a
-# skip) where wine is missing, 1 in CI.
+# As root it runs both as nobody, so that a read-only file is read-only to both: each as a copy in
+# the prefix's folder, which nobody may reach wherever the build is. Exits 77 (a skip) where wine
+# is missing, 1 in CI.
 set -uo pipefail
 
 linux_calc="$(realpath "$1")"
@@ -17,6 +18,8 @@ require_wine
 work="$(mktemp -d)"
 trap 'end_prefix; rm -rf "$work"' EXIT
 make_prefix "$work"
+linux_calc="$(copy_for_prefix "$linux_calc")" || exit 1
+windows_calc="$(copy_for_prefix "$windows_calc")" || exit 1
 locale=C.UTF-8
 # Wine takes the Windows user's locale from LC_ALL too.
 run() { in_prefix env LC_ALL="$locale" "$@"; }

@@ -2,8 +2,8 @@
 # The Windows installer under wine, in a prefix of its own: installed silently, the installed
 # cadrimo-calc.exe run, then uninstalled, leaving nothing behind.
 #   installer_test.sh SETUP.exe VERSION
-# As root it runs as nobody, the per-user installer's kind of user. Exits 77 (a skip) where wine
-# is missing, 1 in CI.
+# As root it runs as nobody, the per-user installer's kind of user, with a copy of the installer
+# that nobody may reach wherever the build is. Exits 77 (a skip) where wine is missing, 1 in CI.
 set -uo pipefail
 
 setup="$(realpath "$1")"
@@ -14,8 +14,6 @@ require_wine
 work="$(mktemp -d)"
 trap 'end_prefix; rm -rf "$work"' EXIT
 run() { in_prefix "$@"; }
-cp "$setup" "$work/setup.exe"
-chmod 644 "$work/setup.exe"
 
 passes=0
 failures=0
@@ -36,6 +34,7 @@ files_of_drive() {
 }
 
 make_prefix "$work"
+setup="$(copy_for_prefix "$setup")" || exit 1
 files_of_drive >"$work/before"
 
 user="$(run "$wine" cmd /c echo %USERNAME% 2>/dev/null | tr -d '\r')"
@@ -44,10 +43,10 @@ menu="$work/prefix/drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start M
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cadrimo'
 has_uninstall_entry() { run "$wine" reg query "$key" >/dev/null 2>&1; }
 
-run "$wine" "$work/setup.exe" /S >"$work/install.log" 2>&1
+run "$wine" "$setup" /S >"$work/install.log" 2>&1
 status=$?
 run "$wineserver" -w
-expect "the installer exits 0" test "$status" -eq 0
+expect "the installer exits 0 (it exited $status)" test "$status" -eq 0
 for file in cadrimo-calc.exe cadrimo.html README.txt uninstall.exe; do
     expect "installed $file" test -s "$programs/$file"
 done
@@ -70,4 +69,9 @@ files_of_drive >"$work/after"
 expect "uninstalling leaves no file" diff "$work/before" "$work/after"
 
 echo "$passes passed, $failures failed"
+if [ "$failures" -ne 0 ]; then
+    for log in install run uninstall; do
+        [ ! -f "$work/$log.log" ] || { echo "$log.log:"; sed 's/^/  /' "$work/$log.log"; }
+    done
+fi
 [ "$failures" -eq 0 ]

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # test_folders.sh make|remove FOLDER: what the Win32 writer's tests need made on the Linux side,
-# as the user the tests run as (nobody, when root runs them):
+# as the user the tests run as (nobody, when root runs them), in FOLDER, a folder of this user's
+# that everyone may search (its parent too):
 #   FOLDER/small   a file system of 256 KiB, for a full disk (root only: elsewhere not made)
 #   FOLDER/closed  a folder that takes no new file, holding a writable iftable.inc and a
 #                  write-only z4led.inc
@@ -10,8 +11,17 @@ owner=()
 [ "$(id -u)" -ne 0 ] || owner=(nobody:nogroup)
 case "$1" in
 make)
-    mkdir -p "$folder/small" "$folder/closed"
+    mkdir -p "$folder"
+    # A folder of that name that another user made is not taken.
+    if [ -L "$folder" ] || [ ! -O "$folder" ]; then
+        echo "$folder is not this user's own folder" >&2
+        exit 1
+    fi
+    chmod 755 "$folder"
+    mkdir -p "$folder/closed"
+    # Elsewhere no folder small, as a plain one would be no full disk: its test skips.
     if [ "$(id -u)" -eq 0 ] && ! mountpoint -q "$folder/small"; then
+        mkdir -p "$folder/small"
         mount -t tmpfs -o size=256k,mode=0777 cadrimo-small-disk "$folder/small"
     fi
     chmod u+w "$folder/closed"
