@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the other scripts: installs what the build needs, on Debian 12, and runs each step
 # with one line that says what it does; a step's own output is shown only when it fails.
 # CADRIMO_JOBS sets how many jobs a build or a test run uses (default: one per core).
@@ -5,32 +6,41 @@ set -euo pipefail
 
 CADRIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# The package lists are read by the scripts that source this file (hence SC2034's directives).
 # Packages for building and running the window and cadrimo-calc (scripts/run).
+# shellcheck disable=SC2034
 CADRIMO_RUN_PACKAGES=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-qpa-plugins fonts-liberation librsvg2-bin
     libcli11-dev nlohmann-json3-dev libdtl-dev libfast-float-dev
 )
-# Packages for the tests, the benchmarks and the formatting check, besides those: the test
-# frameworks, the assembler and the simulator the include files go into, the fonts and languages
-# the window is tried in, the virtual display and accessibility bus, and the JSON validator.
+# Packages for the tests, the benchmarks and the formatting and lint checks, besides those: the
+# test frameworks, the assembler and the simulator the include files go into, the fonts and
+# languages the window is tried in, the virtual display and accessibility bus, the JSON validator,
+# clang-tidy and shellcheck.
+# shellcheck disable=SC2034
 CADRIMO_TEST_PACKAGES=(
-    libgtest-dev libgmock-dev libbenchmark-dev clang-format-14
+    libgtest-dev libgmock-dev libbenchmark-dev clang-format-14 clang-tidy-14 shellcheck
     gputils gpsim python3 locales desktop-file-utils bash-completion
     fonts-dejavu-core fonts-noto-core qt6-translations-l10n
     xvfb dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-jsonschema
 )
 # Packages for building the Debian package (dpkg-shlibdeps) and for its test.
+# shellcheck disable=SC2034
 CADRIMO_PACKAGE_PACKAGES=(dpkg-dev)
+# shellcheck disable=SC2034
 CADRIMO_PACKAGE_TEST_PACKAGES=(lintian appstream desktop-file-utils man-db)
 # Packages for the browser edition and its tests (npm comes with Debian's nodejs; the
 # emscripten package brings its own clang and the libc++ it builds against).
+# shellcheck disable=SC2034
 CADRIMO_WEB_PACKAGES=(emscripten nodejs node-acorn node-jszip esbuild chromium)
 # Packages for the Windows edition: the cross compiler (posix threads), wine to run its tests
 # (wine64 alone: no 32-bit architecture), NSIS for the installer and zip.
+# shellcheck disable=SC2034
 CADRIMO_WINDOWS_PACKAGES=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine
     wine64 nsis zip)
 # Packages for the fuzzer (the sanitizer build uses g++ and its own runtimes).
+# shellcheck disable=SC2034
 CADRIMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 as_root() {

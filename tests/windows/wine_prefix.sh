@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Windows tests: Debian's wine64 in a prefix of the test's own.
 #   require_wine          exits 77 (a skip) where wine is missing, 1 in CI, where a skip fails
 #   make_prefix DIR       a fresh prefix in DIR; as root, owned by nobody, who then runs it, so
