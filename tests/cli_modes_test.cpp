@@ -589,7 +589,7 @@ TEST(CalcDiff, ShowsWhatDiffShowsAndTellsOfLineEndings) {
                                      : DiffOf(dir.path() / c.file, c.file, fresh.path() / c.file,
                                               std::string(c.file) + " (new)");
         const std::string stale = std::string(c.file) + (missing ? ": missing\n" : ": differs\n");
-        const std::string expected = out + stale + diff;
+        const std::string expected = std::string(out).append(stale).append(diff);
         for (const Args& mode : {Args{"--check", "--diff"}, Args{"--diff"}}) {
             Args args = inputs;
             args.insert(args.end(), mode.begin(), mode.end());
