@@ -8,6 +8,7 @@
 # PAIRS defaults to 21 (one more round first, not counted), PROGRAM to the cadrimo of build/;
 # several programs (a change and its parent, say) are each paired with the same round's bare
 # window.
+# shellcheck source=../scripts/setup.sh
 source "$(dirname "$0")/../scripts/setup.sh"
 
 pairs=21

@@ -19,7 +19,7 @@ namespace {
 // The error as its line says it: after the file or folder it is about, or after the option of the
 // field it comes from; what it quotes, a name or a value, stays on the line.
 std::string ErrorLine(const TCalcError& e) {
-    const std::string text = OneLine(e.Text());
+    std::string text = OneLine(e.Text());
     if (!e.Path().empty()) {
         return OneLineName(e.Path()) + ": " + text;
     }

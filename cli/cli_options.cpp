@@ -121,42 +121,40 @@ TCliCommand UsageError(TCliCommand command, const std::string& message, bool jso
     return command;
 }
 
-} // namespace
+// The options whose values or counts are judged once the parser is done.
+struct TParsedOptions {
+    bool list = false;
+    std::string dir;
+    CLI::Option* print = nullptr;
+    // The fields the project sets take the project's text unless they are given.
+    std::vector<std::pair<const TRequestField*, CLI::Option*>> setByProject;
+};
 
-TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
-    TCliCommand command;
-    TCalcRequest& request = command.request;
-    request.decimalSeparator = decimalSeparator;
-    const std::vector<std::string> given(argv + 1, argv + argc);
-    const bool json = AsksForJson(given);
-
-    CLI::App app{"Finds the timing-loop constants of an LED or LCD frequency-display firmware and "
-                 "writes its include files.",
-                 "cadrimo-calc"};
+void AddVersionFlag(CLI::App& app, bool json) {
     app.set_version_flag("--version", [json] {
         // The document without its last line feed, which the parser adds.
         const std::string document = VersionDocument();
         return json ? document.substr(0, document.size() - 1)
                     : std::string("cadrimo-calc ") + kVersion;
     });
+}
 
+// What the run computes and where: --project, the request's fields, the folder, --wait, --list.
+void AddRequestOptions(CLI::App& app, TCliCommand& command, TParsedOptions& parsed) {
+    TCalcRequest& request = command.request;
     std::string& project = command.projectText;
     project = "0";
-    bool list = false;
     app.add_option("--project", project, ProjectHelp())->capture_default_str();
-    // The fields the project sets take the project's text unless they are given.
-    std::vector<std::pair<const TRequestField*, CLI::Option*>> setByProject;
     for (const TRequestField& field : kRequestFields) {
         CLI::Option* option = app.add_option("--" + std::string(field.option), request.*field.text,
                                              std::string(field.description));
         if (field.setByProject) {
-            setByProject.emplace_back(&field, option);
+            parsed.setByProject.emplace_back(&field, option);
         } else {
             option->capture_default_str();
         }
     }
-    std::string dir;
-    app.add_option("-C,--dir", dir, "Directory the include files are written to")
+    app.add_option("-C,--dir", parsed.dir, "Directory the include files are written to")
         ->check(FolderValidator());
     app.add_option_function<std::string>(
            "--wait", [&](const std::string& text) { command.waitSeconds = ParseSeconds(text); },
@@ -164,8 +162,11 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
            "default: as long as it takes)")
         ->type_name("SECONDS")
         ->check(SecondsValidator());
-    app.add_flag("--list", list, "List the projects, index and label, and exit");
-    TCliOutput& output = command.output;
+    app.add_flag("--list", parsed.list, "List the projects, index and label, and exit");
+}
+
+// How the run writes and reports: --check, --diff, --dry-run, --print, --json, --quiet.
+void AddOutputOptions(CLI::App& app, TCliOutput& output, TParsedOptions& parsed) {
     auto* check = app.add_flag("--check", output.check,
                                "Write nothing; compare each file the run would write with the "
                                "folder's (exit 0 all current, 1 one differs or is missing, 3 "
@@ -187,12 +188,20 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
     check->excludes(dryRun)->excludes(print);
     diff->excludes(dryRun)->excludes(print);
     jsonFlag->excludes(print);
+    parsed.print = print;
+}
 
-    std::vector<std::string> args{argv[0]};
+// Parses the arguments into what the options are bound to. Help, the version and a usage error
+// end the command there: that command is returned.
+std::optional<TCliCommand> ParseOrEnd(CLI::App& app, char* program,
+                                      const std::vector<std::string>& given, TCliCommand& command,
+                                      bool json) {
+    std::vector<std::string> args{program};
     for (std::string& arg : SplitEmptyValues(given)) {
         args.push_back(std::move(arg));
     }
     std::vector<char*> cargs;
+    cargs.reserve(args.size() + 1);
     for (std::string& arg : args) {
         cargs.push_back(arg.data());
     }
@@ -211,30 +220,58 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
         command.exitStatus = kExitSolved;
         command.standardOutput = out.str();
         command.standardError = err.str();
-        return command;
+        return std::move(command);
     }
+    return std::nullopt;
+}
 
-    if (list) {
-        command.action = TCliAction::List;
-        return command;
-    }
-
-    const std::optional<int> index = ParseProject(project);
+// The parsed command with its project, folder and what the options imply; an unknown project is
+// a usage error.
+TCliCommand WithProject(TCliCommand command, const TParsedOptions& parsed, bool json) {
+    const std::optional<int> index = ParseProject(command.projectText);
     if (!index) {
-        return UsageError(
-            std::move(command),
-            "--project: unknown project '" + OneLine(project) + "' (see --list and --help)", json);
+        // Worded before the command moves: the order of a call's arguments is not fixed.
+        const std::string message = "--project: unknown project '" + OneLine(command.projectText) +
+                                    "' (see --list and --help)";
+        return UsageError(std::move(command), message, json);
     }
+    TCalcRequest& request = command.request;
+    TCliOutput& output = command.output;
     request.projectIndex = *index;
-    command.dir = PathOfText(dir);
-    output.dryRun = output.dryRun || print->count() > 0;
+    command.dir = PathOfText(parsed.dir);
+    output.dryRun = output.dryRun || parsed.print->count() > 0;
     output.check = output.check || output.diff;
-    for (const auto& [field, option] : setByProject) {
+    for (const auto& [field, option] : parsed.setByProject) {
         if (option->count() == 0) {
             request.*field->text = std::string(PredividerTextFor(*index));
         }
     }
     return command;
+}
+
+} // namespace
+
+TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
+    TCliCommand command;
+    command.request.decimalSeparator = decimalSeparator;
+    const std::vector<std::string> given(argv + 1, argv + argc);
+    const bool json = AsksForJson(given);
+
+    CLI::App app{"Finds the timing-loop constants of an LED or LCD frequency-display firmware and "
+                 "writes its include files.",
+                 "cadrimo-calc"};
+    AddVersionFlag(app, json);
+    TParsedOptions parsed;
+    AddRequestOptions(app, command, parsed);
+    AddOutputOptions(app, command.output, parsed);
+    if (std::optional<TCliCommand> ended = ParseOrEnd(app, argv[0], given, command, json)) {
+        return std::move(*ended);
+    }
+    if (parsed.list) {
+        command.action = TCliAction::List;
+        return command;
+    }
+    return WithProject(std::move(command), parsed, json);
 }
 
 } // namespace cadrimo

@@ -192,7 +192,8 @@ bool IsEquFile(const std::vector<std::string>& lines, const std::string& prefix,
         return false;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string head = prefix + std::to_string(i + 1) + kEquMiddle;
+        const std::string head =
+            std::string(prefix).append(std::to_string(i + 1)).append(kEquMiddle);
         if (lines[i].compare(0, head.size(), head) != 0 ||
             !IsDecimalConstant(lines[i].substr(head.size()))) {
             return false;

@@ -53,7 +53,10 @@ std::string IfTableFile(double ifMHz, TIfUnit unit) {
 std::string EquFile(const std::string& prefix, const std::vector<int>& values) {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        lines.push_back(prefix + std::to_string(i + 1) + kEquMiddle + std::to_string(values[i]));
+        lines.push_back(std::string(prefix)
+                            .append(std::to_string(i + 1))
+                            .append(kEquMiddle)
+                            .append(std::to_string(values[i])));
     }
     return Lines(lines);
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the other scripts: installs what the build needs, on Debian 12, and runs each step
 # with one line that says what it does; a step's own output is shown only when it fails.
 # CADRIMO_JOBS sets how many jobs a build or a test run uses (default: one per core).
@@ -5,32 +6,41 @@ set -euo pipefail
 
 CADRIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# The package lists are read by the scripts that source this file (hence SC2034's directives).
 # Packages for building and running the window and cadrimo-calc (scripts/run).
+# shellcheck disable=SC2034
 CADRIMO_RUN_PACKAGES=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-qpa-plugins fonts-liberation librsvg2-bin
     libcli11-dev nlohmann-json3-dev libdtl-dev libfast-float-dev
 )
-# Packages for the tests, the benchmarks and the formatting check, besides those: the test
-# frameworks, the assembler and the simulator the include files go into, the fonts and languages
-# the window is tried in, the virtual display and accessibility bus, and the JSON validator.
+# Packages for the tests, the benchmarks and the formatting and lint checks, besides those: the
+# test frameworks, the assembler and the simulator the include files go into, the fonts and
+# languages the window is tried in, the virtual display and accessibility bus, the JSON validator,
+# clang-tidy and shellcheck.
+# shellcheck disable=SC2034
 CADRIMO_TEST_PACKAGES=(
-    libgtest-dev libgmock-dev libbenchmark-dev clang-format-14
+    libgtest-dev libgmock-dev libbenchmark-dev clang-format-14 clang-tidy-14 shellcheck
     gputils gpsim python3 locales desktop-file-utils bash-completion
     fonts-dejavu-core fonts-noto-core qt6-translations-l10n
     xvfb dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-jsonschema
 )
 # Packages for building the Debian package (dpkg-shlibdeps) and for its test.
+# shellcheck disable=SC2034
 CADRIMO_PACKAGE_PACKAGES=(dpkg-dev)
+# shellcheck disable=SC2034
 CADRIMO_PACKAGE_TEST_PACKAGES=(lintian appstream desktop-file-utils man-db)
 # Packages for the browser edition and its tests (npm comes with Debian's nodejs; the
 # emscripten package brings its own clang and the libc++ it builds against).
+# shellcheck disable=SC2034
 CADRIMO_WEB_PACKAGES=(emscripten nodejs node-acorn node-jszip esbuild chromium)
 # Packages for the Windows edition: the cross compiler (posix threads), wine to run its tests
 # (wine64 alone: no 32-bit architecture), NSIS for the installer and zip.
+# shellcheck disable=SC2034
 CADRIMO_WINDOWS_PACKAGES=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine
     wine64 nsis zip)
 # Packages for the fuzzer (the sanitizer build uses g++ and its own runtimes).
+# shellcheck disable=SC2034
 CADRIMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 as_root() {
@@ -105,16 +115,26 @@ web_node_path() {
     echo "$(dirname "$acorn")"
 }
 
+# The tree's files, one a line, relative to CADRIMO_ROOT, or only those whose names match the
+# PATTERNs ('*.cpp'): in a git work tree the files git knows (tracked or new, not ignored),
+# elsewhere every file outside the build folders, node_modules and .git.
+tree_files() {
+    if git -C "$CADRIMO_ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$CADRIMO_ROOT" ls-files -co --exclude-standard -- "$@"
+        return
+    fi
+    local names=(-true) pattern
+    [ "$#" -eq 0 ] || names=(-false)
+    for pattern in "$@"; do
+        names+=(-o -name "$pattern")
+    done
+    (cd "$CADRIMO_ROOT" && find . \( -path './build*' -o -path '*/node_modules' -o -path ./.git \) \
+        -prune -o -type f \( "${names[@]}" \) -print)
+}
+
 # Fails, listing the files, where a C++ source differs from what clang-format makes of it. The
 # version is pinned by its package, since another version formats some lines differently.
 check_formatting() {
-    local files
-    if git -C "$CADRIMO_ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        files="$(git -C "$CADRIMO_ROOT" ls-files -co --exclude-standard -- '*.cpp' '*.h')"
-    else
-        files="$(cd "$CADRIMO_ROOT" && find . -path './build*' -prune -o -path '*/node_modules' \
-            -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)"
-    fi
     local unformatted=()
     local f
     while IFS= read -r f; do
@@ -122,12 +142,66 @@ check_formatting() {
         if ! clang-format-14 --style=file --dry-run --Werror "$CADRIMO_ROOT/$f" >/dev/null 2>&1; then
             unformatted+=("$f")
         fi
-    done <<<"$files"
+    done < <(tree_files '*.cpp' '*.h')
     if [ "${#unformatted[@]}" -gt 0 ]; then
         echo "Not formatted as clang-format-14 formats them (clang-format-14 -i FILE...):" >&2
         printf '  %s\n' "${unformatted[@]}" >&2
         return 1
     fi
+}
+
+# The tree's shell scripts, one a line: each *.sh and each file whose first line starts it with
+# sh or bash.
+shell_scripts() {
+    local f
+    while IFS= read -r f; do
+        [ -f "$CADRIMO_ROOT/$f" ] || continue
+        if [[ $f == *.sh ]] || head -n 1 "$CADRIMO_ROOT/$f" | grep -qE '^#!.*[/ ](ba)?sh( |$)'; then
+            echo "$f"
+        fi
+    done < <(tree_files)
+}
+
+# Fails, with shellcheck's findings, where a shell script has one of warning level or above. The
+# files they source are followed (.shellcheckrc says where from).
+check_shell_scripts() {
+    local scripts=()
+    mapfile -t scripts < <(shell_scripts)
+    [ "${#scripts[@]}" -gt 0 ] || { echo "no shell script found" >&2; return 1; }
+    (cd "$CADRIMO_ROOT" && shellcheck -x -S warning "${scripts[@]}")
+}
+
+# The sources that BUILD_DIR's compilation database compiles, less the build's own generated
+# ones (moc's, rcc's), one a line as a pattern that matches that file's name alone.
+tidy_sources() {
+    python3 - "$1" <<'PYTHON'
+import json, os, re, sys
+build = os.path.realpath(sys.argv[1])
+with open(os.path.join(build, "compile_commands.json")) as database:
+    for entry in json.load(database):
+        path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+        if not path.startswith(build + os.sep):
+            print("^" + re.escape(entry["file"]) + "$")
+PYTHON
+}
+
+# check_tidy BUILD_DIR: fails, with clang-tidy's findings (.clang-tidy), where one of the tree's
+# C++ sources that BUILD_DIR compiles has one; each is checked with the flags it is built with,
+# after the build (moc's headers must be there).
+check_tidy() {
+    local sources=()
+    mapfile -t sources < <(tidy_sources "$1")
+    [ "${#sources[@]}" -gt 0 ] || { echo "no C++ source in $1's compilation database" >&2; return 1; }
+    local log status=0
+    log="$(mktemp)"
+    run-clang-tidy-14 -clang-tidy-binary clang-tidy-14 -p "$1" -j "$(build_jobs)" -quiet \
+        "${sources[@]}" >"$log" 2>&1 || status=$?
+    # The findings alone: without each file's command, the colours and the counts of what was
+    # held back in headers not ours.
+    sed 's/\x1b\[[0-9;]*m//g' "$log" |
+        grep -Ev '^clang-tidy-14 |^[0-9]+ (warning|error)s?( and [0-9]+ errors?)? generated\.$|^Suppressed [0-9]+ warnings' >&2 || true
+    rm -f "$log"
+    return "$status"
 }
 
 # configure PRESET BUILD_DIR [cmake options...]: configures the configure preset PRESET of

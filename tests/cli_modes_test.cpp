@@ -244,7 +244,7 @@ TEST(CalcDryRun, PrintRefusesAFileTheRunDoesNotWriteAndAnUnknownName) {
 
 // A text of the document as bytes: the original bytes where it holds invalid UTF-8.
 std::string TextOf(const json& object, const std::string& key) {
-    const std::string text = object.at(key).get<std::string>();
+    auto text = object.at(key).get<std::string>();
     if (!object.contains(key + "Bytes")) {
         return text;
     }
@@ -594,12 +594,13 @@ TEST(CalcDiff, ShowsWhatDiffShowsAndTellsOfLineEndings) {
                                      : DiffOf(dir.path() / c.file, c.file, fresh.path() / c.file,
                                               std::string(c.file) + " (new)");
         const std::string stale = std::string(c.file) + (missing ? ": missing\n" : ": differs\n");
+        const std::string expected = std::string(out).append(stale).append(diff);
         for (const Args& mode : {Args{"--check", "--diff"}, Args{"--diff"}}) {
             Args args = inputs;
             args.insert(args.end(), mode.begin(), mode.end());
             const TProcessResult r = Calc(args, dir.path());
             EXPECT_EQ(r.exitCode, 1) << c.name;
-            EXPECT_EQ(r.out, out + stale + diff) << c.name;
+            EXPECT_EQ(r.out, expected) << c.name;
             EXPECT_EQ(r.err, c.err + NothingWritten("--check")) << c.name;
         }
         // Without --diff the lines scripts match are all there is.

@@ -81,10 +81,8 @@ class TReadOnlyMount {
 public:
     explicit TReadOnlyMount(const fs::path& dir) : dir_(dir) {
         mounted_ = ::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0;
-        if (mounted_ && ::mount(nullptr, dir.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
-                                nullptr) != 0) {
-            why_ = std::strerror(errno);
-        } else if (!mounted_) {
+        if (!mounted_ || ::mount(nullptr, dir.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                                 nullptr) != 0) {
             why_ = std::strerror(errno);
         }
     }

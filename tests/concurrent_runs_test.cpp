@@ -25,6 +25,7 @@ using Files = std::map<std::string, std::string>;
 pid_t Start(std::vector<std::string> args) {
     args.insert(args.begin(), CADRIMO_CALC_PATH);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) {
         argv.push_back(arg.data());
     }

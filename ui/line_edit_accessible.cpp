@@ -20,7 +20,7 @@ public:
         if (t == QAccessible::Value) {
             return ShownText();
         }
-        const QString text = QAccessibleWidget::text(t);
+        QString text = QAccessibleWidget::text(t);
         if (text.isEmpty() && t == QAccessible::Description) {
             return edit_->placeholderText();
         }

@@ -336,8 +336,10 @@ TEST(LcdSearchEquivalence, RandomLargerTargets) {
     const TSearchUnderTest search(c);
     std::mt19937 rng = SeededRandom(c);
     std::uniform_int_distribution<std::uint32_t> larger(1'200'001, search.Count(search.Largest()));
+    constexpr std::size_t kTargets = 24;
     std::vector<std::uint32_t> targets;
-    for (int i = 0; i < 24; ++i) {
+    targets.reserve(kTargets);
+    for (std::size_t i = 0; i < kTargets; ++i) {
         targets.push_back(larger(rng));
     }
     const int compared = ExpectAgreement(c, targets, literal::LcdCandidatesFrom(3));

@@ -26,6 +26,7 @@ TProcessResult RunProcess(const std::filesystem::path& program,
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
+    cargv.reserve(argv.size() + 1);
     for (std::string& a : argv) {
         cargv.push_back(a.data());
     }
@@ -69,7 +70,7 @@ std::filesystem::path FindInPath(const std::string& name) {
     std::istringstream dirs(path ? path : "");
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
-        const std::filesystem::path candidate = std::filesystem::path(dir) / name;
+        std::filesystem::path candidate = std::filesystem::path(dir) / name;
         if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }

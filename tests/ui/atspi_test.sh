@@ -49,6 +49,7 @@ grep -q '^[0-9][0-9]*$' "$work/display" || {
 # Under the sanitizers, the window ends on Ctrl+Q with key events Qt never frees: those leaks are
 # told apart by their whole stacks, which the fast unwinder does not give through Qt.
 export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")")/atspi_leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+LSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")")/atspi_leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
 DISPLAY=":$(head -n 1 "$work/display")" XDG_RUNTIME_DIR="$work/runtime" \
     dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/atspi_test.py" "$(realpath "$1")" "$work/folder"

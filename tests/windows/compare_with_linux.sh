@@ -12,6 +12,7 @@ linux_calc="$(realpath "$1")"
 windows_calc="$(realpath "$2")"
 here="$(cd "$(dirname "$0")" && pwd)"
 
+# shellcheck source=wine_prefix.sh
 source "$here/wine_prefix.sh"
 require_wine
 

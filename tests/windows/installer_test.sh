@@ -8,6 +8,7 @@ set -uo pipefail
 
 setup="$(realpath "$1")"
 version="$2"
+# shellcheck source=wine_prefix.sh
 source "$(dirname "$0")/wine_prefix.sh"
 require_wine
 

@@ -6,6 +6,7 @@
 # caller's: wine's helpers (wineserver) inherit the descriptors and would keep a pipe open
 # after the program ended.
 set -uo pipefail
+# shellcheck source=wine_prefix.sh
 source "$(dirname "$0")/wine_prefix.sh"
 require_wine
 
