@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string_view>
+
 namespace cadrimo {
 namespace {
 
 TEST(ProjectTable, RowsSitAtTheirSelectorIndexUnderTheirShortName) {
     const auto& table = ProjectTable();
+    // The predivider the window shows for each row, by index.
+    const std::array<std::string_view, kProjectCount> predividers{"1", "256", "64", "128", "1", "1",
+                                                                  "1", "1",   "1",  "1",   "1"};
     for (int i = 0; i < kProjectCount; ++i) {
         const TProjectInfo& row = table[static_cast<std::size_t>(i)];
         EXPECT_EQ(row.index, i);
@@ -18,6 +24,7 @@ TEST(ProjectTable, RowsSitAtTheirSelectorIndexUnderTheirShortName) {
         EXPECT_EQ(row.family, i <= 8 ? TProjectFamily::Led : TProjectFamily::Lcd);
         EXPECT_EQ(row.IsTwoBand(), i >= 1 && i <= 3);
         EXPECT_EQ(row.ifUnit, i == 6 || i == 7 ? TIfUnit::OneKiloHertz : TIfUnit::TenHertz);
+        EXPECT_EQ(row.predividerText, predividers[static_cast<std::size_t>(i)]) << i;
     }
     EXPECT_EQ(table[1].secondBand->KU, 64000);
     EXPECT_EQ(table[2].secondBand->KU, 16000);

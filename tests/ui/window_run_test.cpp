@@ -76,11 +76,12 @@ private slots:
     }
 
     void predividerFollowsTheChosenEntry() {
-        const QStringList predividers{"1", "256", "64", "128", "1", "1", "1", "1", "1", "1", "1"};
-        QCOMPARE(Selector()->count(), predividers.size());
-        for (int i = 0; i < predividers.size(); ++i) {
-            Selector()->setCurrentIndex(i);
-            QCOMPARE(Text("lbledtDivide"), predividers[i]);
+        QCOMPARE(Selector()->count(), cadrimo::kProjectCount);
+        for (const cadrimo::TProjectInfo& row : cadrimo::ProjectTable()) {
+            Selector()->setCurrentIndex(row.index);
+            QCOMPARE(Text("lbledtDivide"),
+                     QString::fromUtf8(row.predividerText.data(),
+                                       static_cast<qsizetype>(row.predividerText.size())));
         }
     }
 

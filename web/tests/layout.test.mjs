@@ -53,7 +53,7 @@ describe('the window on the page', { timeout: 120000 }, () => {
         assert.deepEqual(panel, [425, 337]);
     });
 
-    test('shows the texts of the table and the eleven project labels', async () => {
+    test('shows the texts of the table and every project label', async () => {
         const shown = await page.evaluate((names) => Object.fromEntries(names.map((id) => {
             const e = document.getElementById(id);
             const label = document.getElementById(`${id}Label`);
@@ -77,7 +77,6 @@ describe('the window on the page', { timeout: 120000 }, () => {
         assert.equal(await page.evaluate(() => document.getElementById('cmbSelect').tagName),
             'INPUT');
         assert.deepEqual(await listedProjects(page), projectLabels());
-        assert.equal(projectLabels().length, 11);
         assert.equal(await page.title(), 'Cadrimo for LED and LCD Projects');
     });
 
