@@ -248,7 +248,10 @@ void CheckFiles(const TCalcRequest& request, const TRunRecord& run, TViolations&
     const TProjectInfo* row = FindProject(request.projectIndex);
     const bool twoBand = row != nullptr && row->IsTwoBand();
     const auto has = [&](const char* name) { return run.files.count(name) != 0; };
-    for (const auto& [name, text] : run.files) {
+    for (const auto& entry : run.files) {
+        // Named, not bound: clang 14 cannot capture a structured binding in a lambda.
+        const std::string& name = entry.first;
+        const std::string& text = entry.second;
         const TIncludeFile* file = TableFile(name);
         if (file == nullptr) {
             v.Add("a file that is no include file: " + QuoteBytes(name));

@@ -36,7 +36,7 @@ std::filesystem::path CopyForOtherUsers(const std::filesystem::path& program,
                                         const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
     fs::permissions(dir, fs::perms(0755));
-    const fs::path copy = dir / program.filename();
+    fs::path copy = dir / program.filename();
     fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
     fs::permissions(copy, fs::perms(0755));
     return copy;
