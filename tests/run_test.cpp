@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -252,79 +253,98 @@ struct ErrorCase {
     const char* name;
     std::function<void(TCalcRequest&)> change;
     std::string error;
-    std::size_t filesLeft;
+    std::vector<std::string> filesLeft;
 };
 
 TEST_F(RunTest, ErrorsLeaveTheRunWithTheCursorRestored) {
     const std::string big(255, '9');                             // 1e255
     const std::string tiny = "0." + std::string(252, '0') + "1"; // 1e-253
     const ErrorCase cases[] = {
-        {"predivider with a point", [](auto& r) { r.predividerText = "2.5"; },
-         "'2.5' is not a valid integer value", 0},
-        {"trailing blank", [](auto& r) { r.predividerText = "12 "; },
-         "'12 ' is not a valid integer value", 0},
+        {"predivider with a point",
+         [](auto& r) { r.predividerText = "2.5"; },
+         "'2.5' is not a valid integer value",
+         {}},
+        {"trailing blank",
+         [](auto& r) { r.predividerText = "12 "; },
+         "'12 ' is not a valid integer value",
+         {}},
         {"control characters pass the check but not the conversion",
-         [](auto& r) { r.predividerText = "\t12\n"; }, "'\t12\n' is not a valid integer value", 0},
+         [](auto& r) { r.predividerText = "\t12\n"; },
+         "'\t12\n' is not a valid integer value",
+         {}},
         {"a NUL byte is trimmed by the check and kept in the error's text",
          [](auto& r) {
              r.predividerText = std::string("\0"
                                             "1",
                                             2);
          },
-         std::string("'") + '\0' + "1' is not a valid integer value", 0},
-        {"predivider too large", [](auto& r) { r.predividerText = "2147483648"; },
-         "'2147483648' is not a valid integer value", 0},
+         std::string("'") + '\0' + "1' is not a valid integer value",
+         {}},
+        {"predivider too large",
+         [](auto& r) { r.predividerText = "2147483648"; },
+         "'2147483648' is not a valid integer value",
+         {}},
         {"LED:N overflow",
          [](auto& r) {
              r.projectIndex = 8;
              r.predividerText = "100000";
          },
-         "Integer overflow", 0},
+         "Integer overflow",
+         {}},
         {"LCD:N overflow",
          [](auto& r) {
              r.projectIndex = 10;
              r.predividerText = "85900";
          },
-         "Integer overflow", 0},
-        {"crystal too long", [](auto& r) { r.xtalText = std::string(256, '1'); },
-         "Range check error", 0},
-        {"observed too long", [](auto& r) { r.observedUText = std::string(300, ' '); },
-         "Range check error", 0},
+         "Integer overflow",
+         {}},
+        {"crystal too long",
+         [](auto& r) { r.xtalText = std::string(256, '1'); },
+         "Range check error",
+         {}},
+        {"observed too long",
+         [](auto& r) { r.observedUText = std::string(300, ' '); },
+         "Range check error",
+         {}},
         {"ratio overflow",
          [&](auto& r) {
              r.expectedText = big;
              r.observedText = tiny;
          },
-         "Floating point overflow", 0},
+         "Floating point overflow",
+         {}},
         {"second-band ratio overflow on a single-band row",
          [&](auto& r) {
              r.expectedUText = big;
              r.observedUText = tiny;
          },
-         "Floating point overflow", 0},
-        {"scaled IF out of range", [](auto& r) { r.ifText = "50000"; }, "Range check error", 0},
-        {"scaled IF absurd", [](auto& r) { r.ifText = "1" + std::string(20, '0'); },
-         "Invalid floating point operation", 0},
+         "Floating point overflow",
+         {}},
+        {"scaled IF out of range", [](auto& r) { r.ifText = "50000"; }, "Range check error", {}},
+        {"scaled IF absurd",
+         [](auto& r) { r.ifText = "1" + std::string(20, '0'); },
+         "Invalid floating point operation",
+         {}},
         {"LED:N target beyond 32 bits",
          [](auto& r) {
              r.projectIndex = 8;
              r.predividerText = "85899";
              r.xtalText = "20";
          },
-         "Range check error", 1},
+         "Range check error", FilesOf(8, TFileBand::BeforeBands)},
         {"second-band target beyond 32 bits",
          [](auto& r) {
              r.projectIndex = 2;
              r.expectedUText = "100000000";
              r.observedUText = "1";
          },
-         "Range check error", 3},
+         "Range check error", FilesOf(2, TFileBand::First)},
         {"second-band target beyond 64 bits",
          [&](auto& r) {
              r.projectIndex = 1;
              r.expectedUText = big.substr(0, 200);
          },
-         "Invalid floating point operation", 3},
+         "Invalid floating point operation", FilesOf(1, TFileBand::First)},
     };
     for (const auto& c : cases) {
         TRecordingWindow w;
@@ -339,7 +359,14 @@ TEST_F(RunTest, ErrorsLeaveTheRunWithTheCursorRestored) {
         }
         EXPECT_EQ(w.Calls().back(), "EndBusyCursor") << c.name;
         EXPECT_EQ(w.BusyDepth(), 0) << c.name;
-        EXPECT_EQ(d.Files().size(), c.filesLeft) << c.name;
+        std::vector<std::string> left;
+        for (const auto& file : d.Files()) {
+            left.push_back(file.first);
+        }
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> expected = c.filesLeft;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(left, expected) << c.name;
     }
 }
 
