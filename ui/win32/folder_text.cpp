@@ -34,8 +34,7 @@ std::wstring WrittenFilesText(const std::vector<std::filesystem::path>& files) {
 }
 
 std::wstring NotWrittenText(const std::filesystem::path& file) {
-    return L"Not written to " + FolderText(file.parent_path()) + L": " +
-           file.filename().wstring();
+    return L"Not written to " + FolderText(file.parent_path()) + L": " + file.filename().wstring();
 }
 
 std::wstring NotWrittenFolderText(const std::filesystem::path& folder) {

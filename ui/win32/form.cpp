@@ -22,8 +22,8 @@ using ui::TControlRow;
 constexpr const wchar_t* kFormClass = L"CadrimoForm1";
 constexpr int kPanelId = 300;
 // Fixed size, with a system menu and minimize button but no maximize button.
-constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
-                             WS_CLIPCHILDREN | DS_3DLOOK;
+constexpr DWORD kFormStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN | DS_3DLOOK;
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 
 void RegisterFormClass(HINSTANCE instance, WNDPROC proc) {
@@ -48,12 +48,11 @@ struct TChildClass {
 TChildClass ClassOf(const TPlacedWindow& placed) {
     constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
     if (placed.ownLabel || placed.row->kind == TControlKind::Label) {
-        return {L"STATIC", kChild | SS_LEFT, 0};
+        return {L"STATIC", kChild | SS_LEFTNOWORDWRAP, 0};
     }
     switch (placed.row->kind) {
     case TControlKind::ComboBox:
-        return {L"COMBOBOX", kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                0};
+        return {L"COMBOBOX", kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0};
     case TControlKind::Button:
         return {L"BUTTON", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0};
     default:
@@ -83,6 +82,18 @@ DWORD PrefixStyle(const TPlacedWindow& placed, const std::wstring& text) {
 }
 
 } // namespace
+
+HFONT TForm::FontOf(const TPlacedWindow& placed, int dpi) {
+    const bool bold = IsBold(placed);
+    if (!placed.ownLabel && placed.row->kind != TControlKind::Label) {
+        return fonts_.Of(placed.row->fontPx, bold);
+    }
+    std::wstring shown = InitialText(placed);
+    if ((PrefixStyle(placed, shown) & SS_NOPREFIX) == 0) {
+        shown.erase(shown.find(L'&'), 1);
+    }
+    return fonts_.Fitting(placed.row->fontPx, bold, shown, Scaled(placed.width, dpi));
+}
 
 TForm::TForm(TPresenter& presenter, std::filesystem::path outputDir)
     : presenter_(presenter), folder_(std::move(outputDir)) {
@@ -128,17 +139,15 @@ void TForm::CreateControls() {
     for (const TPlacedWindow& placed : CreationOrder()) {
         const TChildClass kind = ClassOf(placed);
         const std::wstring text = InitialText(placed);
-        HWND child = ::CreateWindowExW(kind.exStyle, kind.name, text.c_str(),
-                                       kind.style | PrefixStyle(placed, text), 0, 0, 0, 0, hwnd_,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(placed.id)),
-                                       instance, nullptr);
+        HWND child = ::CreateWindowExW(
+            kind.exStyle, kind.name, text.c_str(), kind.style | PrefixStyle(placed, text), 0, 0, 0,
+            0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(placed.id)), instance, nullptr);
         controls_.emplace_back(NameOf(placed), child);
     }
     // Last, so that it lies under the controls: the panel's lowered inner bevel.
-    HWND panel = ::CreateWindowExW(WS_EX_STATICEDGE, L"STATIC", L"",
-                                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_NOPREFIX, 0, 0, 0,
-                                   0, hwnd_, reinterpret_cast<HMENU>(INT_PTR{kPanelId}), instance,
-                                   nullptr);
+    HWND panel = ::CreateWindowExW(
+        WS_EX_STATICEDGE, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_NOPREFIX, 0,
+        0, 0, 0, hwnd_, reinterpret_cast<HMENU>(INT_PTR{kPanelId}), instance, nullptr);
     controls_.emplace_back(ui::kPanelName, panel);
 }
 
@@ -147,9 +156,7 @@ void TForm::ApplyDpi(int dpi, const RECT* suggested) {
     fonts_.Make(dpi);
     for (const TPlacedWindow& placed : CreationOrder()) {
         HWND child = Control(NameOf(placed));
-        ::SendMessageW(child, WM_SETFONT,
-                       reinterpret_cast<WPARAM>(fonts_.Of(placed.row->fontPx, IsBold(placed))),
-                       FALSE);
+        ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(placed, dpi)), FALSE);
         ::SetWindowPos(child, nullptr, Scaled(placed.left, dpi), Scaled(placed.top, dpi),
                        Scaled(placed.width, dpi), Scaled(placed.height, dpi),
                        SWP_NOZORDER | SWP_NOACTIVATE);
@@ -159,8 +166,7 @@ void TForm::ApplyDpi(int dpi, const RECT* suggested) {
     SizeSelector(dpi);
 
     RECT outer{0, 0, Scaled(ui::kClientWidth, dpi), Scaled(ui::kClientHeight, dpi)};
-    ::AdjustWindowRectExForDpi(&outer, kFormStyle, FALSE, kFormExStyle,
-                               static_cast<UINT>(dpi));
+    ::AdjustWindowRectExForDpi(&outer, kFormStyle, FALSE, kFormExStyle, static_cast<UINT>(dpi));
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
     POINT at{};
@@ -237,6 +243,9 @@ LRESULT CALLBACK TForm::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     if (form == nullptr) {
         return ::DefDlgProcW(hwnd, message, wParam, lParam);
     }
+    if (message == WM_NCCREATE) {
+        form->hwnd_ = hwnd; // CreateWindowExW has not returned it yet
+    }
     return form->Handle(message, wParam, lParam);
 }
 
@@ -270,8 +279,8 @@ void TForm::OnCommand(int id, int code) {
     if (id == ControlId(*ui::FindControl("cmbSelect"))) {
         if (code == CBN_SELCHANGE) {
             // The field still shows the entry before: the list's choice is the one that counts.
-            cmbSelectChange(static_cast<int>(
-                ::SendMessageW(Control("cmbSelect"), CB_GETCURSEL, 0, 0)));
+            cmbSelectChange(
+                static_cast<int>(::SendMessageW(Control("cmbSelect"), CB_GETCURSEL, 0, 0)));
         } else if (code == CBN_EDITCHANGE) {
             cmbSelectChange(SelectedProjectIndex());
         }

@@ -3,6 +3,7 @@
 #include "calc/run/calc_request.h"
 #include "calc/run/request_fields.h"
 #include "calc/run/window_operations.h"
+#include "ui/win32/layout.h"
 #include "ui/win32/window_fonts.h"
 
 #include <windows.h>
@@ -77,6 +78,7 @@ private:
     void CreateControls();
     void ApplyDpi(int dpi, const RECT* suggested);
     void SizeSelector(int dpi);
+    HFONT FontOf(const TPlacedWindow& placed, int dpi);
     void FormCreate();
     // form_keys.cpp: the keys, the tooltips, the folder and About.
     void InstallKeys();

@@ -63,8 +63,8 @@ HWND TForm::OpenWaitBox(const std::wstring& text, const std::wstring& informativ
     ::GetWindowRect(hwnd_, &form);
     HWND box = ::CreateWindowExW(0, kWaitBoxClass, Wide(ui::kNoticeCaption).c_str(), kStyle,
                                  form.left + Scaled(40, dpi), form.top + Scaled(80, dpi),
-                                 outer.right - outer.left, outer.bottom - outer.top, hwnd_,
-                                 nullptr, instance, this);
+                                 outer.right - outer.left, outer.bottom - outer.top, hwnd_, nullptr,
+                                 instance, this);
     const std::wstring cancel = L"Cancel";
     const TBoxChild children[] = {
         {L"STATIC", &text, SS_LEFT | SS_NOPREFIX, kTextId, 12, 12, 336, 28},
@@ -77,8 +77,8 @@ HWND TForm::OpenWaitBox(const std::wstring& text, const std::wstring& informativ
             Scaled(child.left, dpi), Scaled(child.top, dpi), Scaled(child.width, dpi),
             Scaled(child.height, dpi), box, reinterpret_cast<HMENU>(INT_PTR{child.id}), instance,
             nullptr);
-        ::SendMessageW(control, WM_SETFONT,
-                       reinterpret_cast<WPARAM>(fonts_.Of(ui::kFontPx, false)), FALSE);
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Of(ui::kFontPx, false)),
+                       FALSE);
     }
     ::ShowWindow(box, SW_SHOWNORMAL);
     ::SetFocus(::GetDlgItem(box, IDCANCEL));
@@ -93,8 +93,8 @@ LRESULT CALLBACK TForm::WaitBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     }
     auto* form = reinterpret_cast<TForm*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     // Cancel, Escape and the box's own close give the run up.
-    const bool cancel = (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) ||
-                        message == WM_CLOSE;
+    const bool cancel =
+        (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) || message == WM_CLOSE;
     if (form != nullptr && cancel) {
         form->waitCancelled_ = true;
         return 0;

@@ -45,8 +45,8 @@ std::vector<const TControlRow*> TabStops() {
 // "Xtal [MHz]:" with the key X becomes "&Xtal [MHz]:", the key's first occurrence in any case.
 std::string WithAccessKey(std::string_view text, char key) {
     const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-    const auto at = std::find_if(text.begin(), text.end(),
-                                 [&](char c) { return lower(c) == lower(key); });
+    const auto at =
+        std::find_if(text.begin(), text.end(), [&](char c) { return lower(c) == lower(key); });
     std::string marked(text.begin(), at);
     if (at != text.end()) {
         marked += '&';

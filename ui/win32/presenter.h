@@ -22,8 +22,8 @@ public:
                            const std::wstring& informative) = 0;
     virtual void ShowAbout(HWND owner, const std::wstring& title, const std::wstring& text) = 0;
     // The folder chooser, opened at `start`: the folder chosen, or nothing on Cancel.
-    virtual std::optional<std::filesystem::path> ChooseFolder(HWND owner,
-                                                              const std::filesystem::path& start) = 0;
+    virtual std::optional<std::filesystem::path>
+    ChooseFolder(HWND owner, const std::filesystem::path& start) = 0;
     // The box that says the run waits for its folder has just opened; it leaves the window
     // usable, and its Cancel button (IDCANCEL) gives the run up.
     virtual void WaitBoxOpened(HWND box, const std::wstring& text,
