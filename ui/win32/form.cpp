@@ -11,6 +11,7 @@
 #include <windowsx.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace cadrimo::win32 {
 
@@ -103,7 +104,8 @@ TForm::TForm(TPresenter& presenter, std::filesystem::path outputDir)
                               CW_USEDEFAULT, CW_USEDEFAULT, ui::kOuterWidth, ui::kOuterHeight,
                               nullptr, nullptr, instance, this);
     if (hwnd_ == nullptr) {
-        throw std::runtime_error("the window cannot be created");
+        throw std::runtime_error("the window cannot be created (error " +
+                                 std::to_string(::GetLastError()) + ")");
     }
     CreateControls();
     ApplyDpi(static_cast<int>(::GetDpiForWindow(hwnd_)), nullptr);
@@ -180,6 +182,12 @@ void TForm::ApplyDpi(int dpi, const RECT* suggested) {
               work.top + (work.bottom - work.top - height) / 2};
     }
     ::SetWindowPos(hwnd_, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame the system draws may differ from the one it computes: the client area counts.
+    RECT client{};
+    ::GetClientRect(hwnd_, &client);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, width + Scaled(ui::kClientWidth, dpi) - client.right,
+                   height + Scaled(ui::kClientHeight, dpi) - client.bottom,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The selector's closed height is its text field's plus its frame: the field is sized so that
@@ -188,11 +196,14 @@ void TForm::SizeSelector(int dpi) {
     const TControlRow& row = *ui::FindControl("cmbSelect");
     HWND combo = Control("cmbSelect");
     ::SendMessageW(combo, CB_SETITEMHEIGHT, 0, Scaled(ui::kListItemHeight, dpi));
-    RECT closed{};
-    ::GetWindowRect(combo, &closed);
-    const LRESULT field = ::SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-    const LRESULT wanted = field + Scaled(row.height, dpi) - (closed.bottom - closed.top);
-    ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
+    // Twice: the frame around the field may follow the field's height.
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT closed{};
+        ::GetWindowRect(combo, &closed);
+        const LRESULT field = ::SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+        const LRESULT wanted = field + Scaled(row.height, dpi) - (closed.bottom - closed.top);
+        ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
+    }
     const int list = (kProjectCount * ui::kListItemHeight + 2) * dpi / 96;
     ::SetWindowPos(combo, nullptr, 0, 0, Scaled(row.width, dpi), Scaled(row.height, dpi) + list,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
