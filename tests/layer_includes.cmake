@@ -12,6 +12,7 @@ set(layers
     "ui/table:calc,ui/table"
     "cli:calc,output,calc/run,cli"
     "ui:calc,output,calc/run,ui/table,ui"
+    "ui/win32:calc,output,calc/run,ui/table,ui/win32"
     "web:calc,output,calc/run,ui/table,web"
     "tools:calc,output,ui/table,tools"
     "reference:calc,output,calc/run,reference")
@@ -21,7 +22,7 @@ set(platforms
     "output/posix:tests,tests/support"
     "output/linux:tests,tests/support"
     "output/win32:tests/windows")
-set(outside calc calc/run cli ui ui/table web tools reference fuzz bench
+set(outside calc calc/run cli ui ui/table ui/win32 web tools reference fuzz bench
     tests tests/support tests/ui tests/search tests/windows)
 
 function(sources_of folder result)

@@ -5,6 +5,7 @@
 #include "ui/message_box.h"
 #include "ui/message_presenter.h"
 #include "ui/shown_name.h"
+#include "ui/table/window_texts.h"
 #include "ui/utf8_text.h"
 #include "ui/written_files.h"
 
@@ -47,8 +48,7 @@ bool Tform1::WaitForFolder(const std::filesystem::path& folder, TFolderLockAttem
     });
     std::unique_ptr<TMessageBox> box;
     QTimer::singleShot(kQuietWait, &loop, [&] {
-        box = presenter_.OpenWaitBox(this,
-                                     "Waiting for another run to finish writing into this folder.",
+        box = presenter_.OpenWaitBox(this, FromUtf8(kWaitText),
                                      WaitInformative(folder, lock.Holder()));
         connect(box.get(), &QDialog::rejected, &loop, &QEventLoop::quit);
     });

@@ -1,6 +1,7 @@
 #include "ui/message_box.h"
 
 #include "ui/accessibility.h"
+#include "ui/table/window_texts.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -40,9 +41,9 @@ TBoxLook LookOf(TMessageBox::TKind kind) {
     using B = QDialogButtonBox;
     // clang-format off
     switch (kind) {
-    case K::Notice:  return {"noticeBox", "Cadrimo",       Qt::ApplicationModal, false, B::Ok,     "btnOk"};
-    case K::Error:   return {"errorBox",  "Cadrimo error", Qt::ApplicationModal, true,  B::Ok,     "btnOk"};
-    case K::Waiting: return {"waitBox",   "Cadrimo",       Qt::NonModal,         false, B::Cancel, "btnCancel"};
+    case K::Notice:  return {"noticeBox", kNoticeCaption.data(), Qt::ApplicationModal, false, B::Ok,     "btnOk"};
+    case K::Error:   return {"errorBox",  kErrorCaption.data(),  Qt::ApplicationModal, true,  B::Ok,     "btnOk"};
+    case K::Waiting: return {"waitBox",   kNoticeCaption.data(), Qt::NonModal,         false, B::Cancel, "btnCancel"};
     }
     // clang-format on
     throw std::logic_error("a box of no known kind");

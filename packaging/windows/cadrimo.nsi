@@ -1,8 +1,11 @@
 ; The Windows installer: per user (no administrator), 64-bit, with an uninstaller. It installs
-; cadrimo-calc.exe, the page and the README into %LOCALAPPDATA%\Programs\Cadrimo and a
-; Start-menu entry "Cadrimo" that opens the page in the default browser. PATH is left alone:
-; NSIS's string limit would cut a long one. scripts/windows gives the defines:
-;   makensis -DVERSION=... -DCALC=... -DPAGE=... -DREADME=... -DOUTFILE=... cadrimo.nsi
+; the window cadrimo.exe, cadrimo-calc.exe, the page and the README into
+; %LOCALAPPDATA%\Programs\Cadrimo, a Start-menu entry "Cadrimo" that starts the window (which
+; asks for the firmware's folder at the first Calculate: the working folder of a Start-menu
+; entry is the program's own) and "Cadrimo (browser)" that opens the page in the default
+; browser. PATH is left alone: NSIS's string limit would cut a long one. scripts/windows gives
+; the defines:
+;   makensis -DVERSION=... -DWINDOW=... -DCALC=... -DPAGE=... -DREADME=... -DOUTFILE=... cadrimo.nsi
 Unicode true
 ; The default x86 stub does nothing under a 64-bit-only wine and still exits 0.
 Target amd64-unicode
@@ -28,11 +31,13 @@ UninstPage instfiles
 
 Section
     SetOutPath "$INSTDIR"
+    File "/oname=cadrimo.exe" "${WINDOW}"
     File "/oname=cadrimo-calc.exe" "${CALC}"
     File "/oname=cadrimo.html" "${PAGE}"
     File "/oname=README.txt" "${README}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
-    CreateShortcut "$SMPROGRAMS\Cadrimo.lnk" "$INSTDIR\cadrimo.html"
+    CreateShortcut "$SMPROGRAMS\Cadrimo.lnk" "$INSTDIR\cadrimo.exe" "--ask-folder"
+    CreateShortcut "$SMPROGRAMS\Cadrimo (browser).lnk" "$INSTDIR\cadrimo.html"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Cadrimo"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
@@ -44,6 +49,8 @@ SectionEnd
 
 Section "Uninstall"
     Delete "$SMPROGRAMS\Cadrimo.lnk"
+    Delete "$SMPROGRAMS\Cadrimo (browser).lnk"
+    Delete "$INSTDIR\cadrimo.exe"
     Delete "$INSTDIR\cadrimo-calc.exe"
     Delete "$INSTDIR\cadrimo.html"
     Delete "$INSTDIR\README.txt"

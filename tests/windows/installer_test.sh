@@ -48,10 +48,11 @@ run "$wine" "$setup" /S >"$work/install.log" 2>&1
 status=$?
 run "$wineserver" -w
 expect "the installer exits 0 (it exited $status)" test "$status" -eq 0
-for file in cadrimo-calc.exe cadrimo.html README.txt uninstall.exe; do
+for file in cadrimo.exe cadrimo-calc.exe cadrimo.html README.txt uninstall.exe; do
     expect "installed $file" test -s "$programs/$file"
 done
 expect "the Start-menu entry Cadrimo" test -s "$menu/Cadrimo.lnk"
+expect "the Start-menu entry Cadrimo (browser)" test -s "$menu/Cadrimo (browser).lnk"
 expect "the uninstall entry" has_uninstall_entry
 installed="$(run "$wine" "$programs/cadrimo-calc.exe" --version 2>&1 | tr -d '\r')"
 expect "the installed program runs ($installed)" test "$installed" = "cadrimo-calc $version"

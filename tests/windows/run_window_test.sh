@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs the window's test program under wine on a virtual display of its own (Xvfb; wine's null
+# graphics driver refuses this window's creation with error 1400): run_window_test.sh
+# PROGRAM.exe ARGS... Otherwise as run_under_wine.sh.
+set -uo pipefail
+# shellcheck source=wine_prefix.sh
+source "$(dirname "$0")/wine_prefix.sh"
+require_wine
+
+work="$(mktemp -d)"
+trap 'end_prefix; rm -rf "$work"' EXIT
+make_prefix "$work"
+program="$(copy_for_prefix "$1")" || exit 1
+shift
+mkdir "$work/output"
+in_prefix xvfb-run -a -s "-screen 0 1024x768x24" "$wine" "$program" "$@" >"$work/output/out" 2>"$work/output/err"
+status=$?
+cat "$work/output/out"
+cat "$work/output/err" >&2
+exit "$status"

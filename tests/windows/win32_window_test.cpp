@@ -1,0 +1,392 @@
+// The Win32 window, in this process under wine's null graphics driver: fields set through
+// WM_SETTEXT, Calculate pressed with BM_CLICK, the boxes answered by a presenter. Each case's
+// fields, boxes, focus and files equal those of the same request run straight through
+// RunCalculation; the controls lie where the table says at 96 and 144 DPI, and Tab and the
+// mnemonics go where the table says.
+#include "calc/project_table.h"
+#include "calc/run/calculation_run.h"
+#include "output/directory_lock.h"
+#include "output/link_rules.h"
+#include "ui/table/control_table.h"
+#include "ui/table/window_texts.h"
+#include "ui/win32/form.h"
+#include "ui/win32/layout.h"
+#include "ui/win32/presenter.h"
+#include "ui/win32/wide_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+#include <windows.h>
+
+namespace fs = std::filesystem;
+using namespace cadrimo;
+using namespace cadrimo::win32;
+
+namespace {
+
+struct TBox {
+    std::string kind; // notice, error, wait
+    std::string text;
+    std::string informative;
+    bool operator==(const TBox&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TBox& box) {
+    return out << box.kind << ": " << box.text << " / " << box.informative;
+}
+
+class TRecordingPresenter final : public TPresenter {
+public:
+    std::vector<TBox> boxes;
+    void ShowNotice(HWND, const std::wstring& text, const std::wstring& informative) override {
+        boxes.push_back({"notice", Utf8(text), Utf8(informative)});
+    }
+    void ShowError(HWND, const std::wstring& text, const std::wstring& informative) override {
+        boxes.push_back({"error", Utf8(text), Utf8(informative)});
+    }
+    void ShowAbout(HWND, const std::wstring&, const std::wstring& text) override {
+        boxes.push_back({"about", Utf8(text), ""});
+    }
+    std::optional<fs::path> ChooseFolder(HWND, const fs::path&) override { return std::nullopt; }
+    void WaitBoxOpened(HWND box, const std::wstring& text,
+                       const std::wstring& informative) override {
+        boxes.push_back({"wait", Utf8(text), Utf8(informative)});
+        ::SendMessageW(::GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0); // the user's Cancel
+    }
+};
+
+// The same run straight through the seam: its fields, notices and files.
+class TPlainWindow final : public TWindowOperations {
+public:
+    std::map<std::string, std::string> fields;
+    std::vector<std::string> notices;
+    std::vector<fs::path> written;
+    void BeginBusyCursor() override {}
+    void EndBusyCursor() override {}
+    void ClearTimingFields() override { fields.clear(); }
+    void ShowTimingFields(const TTimingSet& set, bool withT4) override {
+        fields["ledtT1"] = std::to_string(set.T1);
+        fields["ledtT2"] = std::to_string(set.T2);
+        fields["ledtT3"] = std::to_string(set.T3);
+        if (withT4) {
+            fields["ledtT4"] = std::to_string(set.T4);
+        }
+        fields["ledtZ"] = std::to_string(set.Z);
+    }
+    void RefreshWindow() override {}
+    void ShowNotice(const std::string& text) override { notices.push_back(text); }
+    void FileReported(const TFileReport& report) override {
+        if (report.state == TFileState::Written) {
+            written.push_back(report.path);
+        }
+    }
+};
+
+struct TFolder {
+    fs::path path;
+    TFolder() {
+        static int count = 0;
+        path = fs::temp_directory_path() /
+               ("cadrimo-window-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                std::to_string(++count));
+        fs::create_directories(path);
+    }
+    ~TFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    std::map<std::string, std::string> Files() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(path)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()] =
+                std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
+    }
+};
+
+// A lock on a folder, held by another thread (a named mutex belongs to its thread) until the
+// holder is destroyed.
+class THeldFolder {
+public:
+    explicit THeldFolder(const fs::path& folder)
+        : thread_([this, folder] {
+              TDirectoryLock lock;
+              THandle handle = WalkToFolder(folder);
+              const bool held =
+                  lock.OpenAt(handle.get()) && lock.TryLock() == TDirectoryLock::TTry::Taken;
+              std::unique_lock guard(mutex_);
+              held_ = held;
+              ready_ = true;
+              changed_.notify_all();
+              changed_.wait(guard, [this] { return released_; });
+          }) {
+        std::unique_lock guard(mutex_);
+        changed_.wait(guard, [this] { return ready_; });
+    }
+    ~THeldFolder() {
+        {
+            const std::lock_guard guard(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    THeldFolder(const THeldFolder&) = delete;
+    THeldFolder& operator=(const THeldFolder&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool ready_ = false;
+    bool released_ = false;
+    bool held_ = false;
+    std::thread thread_;
+};
+
+std::string TextOf(HWND control) {
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        ::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return Utf8(text);
+}
+
+std::string NameOf(const TForm& form, HWND control) {
+    for (const ui::TControlRow& row : ui::kControls) {
+        if (form.Control(row.name) == control) {
+            return std::string(row.name);
+        }
+    }
+    return "none";
+}
+
+// The control with the focus: the selector's own edit counts as the selector.
+std::string Focused(const TForm& form) {
+    HWND focus = ::GetFocus();
+    if (focus != nullptr && ::GetParent(focus) == form.Control("cmbSelect")) {
+        focus = ::GetParent(focus);
+    }
+    return NameOf(form, focus);
+}
+
+// Chooses an entry in the selector as the user's click in its list does.
+void Choose(const TForm& form, int project) {
+    HWND combo = form.Control("cmbSelect");
+    ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(project), 0);
+    ::SendMessageW(form.Window(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(combo), CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(combo));
+}
+
+void SetText(const TForm& form, std::string_view control, const std::string& text) {
+    ::SendMessageW(form.Control(control), WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(Wide(text).c_str()));
+}
+
+struct TCase {
+    const char* name;
+    int project;
+    std::vector<std::pair<std::string_view, std::string>> texts;
+    bool held = false;
+};
+
+std::vector<TCase> Cases() {
+    std::vector<TCase> cases;
+    // Every project, of every family, the two-band ones with their second band.
+    for (int project = 0; project < kProjectCount; ++project) {
+        cases.push_back({"project", project, {{"edtObservedU", "1000100"}}});
+    }
+    cases.push_back({"notice", 0, {{"edtXtal", "abc"}}});
+    cases.push_back({"implausible ratio", 0, {{"edtObserved", "2000000"}}});
+    cases.push_back({"range error", 0, {{"edtIF", std::string(300, '1')}}});
+    cases.push_back({"held folder", 0, {}, true});
+    return cases;
+}
+
+} // namespace
+
+class Win32Window : public ::testing::Test {
+protected:
+    TRecordingPresenter presenter_;
+};
+
+TEST_F(Win32Window, ARunShowsWhatTheSameRequestGivesThroughTheSeam) {
+    for (const TCase& c : Cases()) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.project));
+        const TFolder windowFolder;
+        const TFolder plainFolder;
+        presenter_.boxes.clear();
+        TForm form(presenter_, windowFolder.path);
+        Choose(form, c.project);
+        for (const auto& [control, text] : c.texts) {
+            SetText(form, control, text);
+        }
+        TCalcRequest request;
+        for (const TRequestField& field : kRequestFields) {
+            request.*field.text = TextOf(form.Control(field.control));
+        }
+        request.projectIndex = c.project;
+        EXPECT_EQ(TextOf(form.Control("lbledtDivide")), PredividerTextFor(c.project));
+
+        std::optional<THeldFolder> held;
+        if (c.held) {
+            held.emplace(windowFolder.path);
+            ASSERT_TRUE(held->Held());
+        }
+        ::SendMessageW(form.Control("btnCalculate"), BM_CLICK, 0, 0);
+
+        TPlainWindow plain;
+        std::vector<TBox> expected;
+        std::string expectedFocus = Focused(form);
+        try {
+            const TRunOutcome outcome = RunCalculation(request, plain, plainFolder.path);
+            for (const std::string& notice : plain.notices) {
+                expected.push_back({"notice", notice, ""});
+            }
+            if (outcome.noticeInput != nullptr) {
+                expectedFocus = std::string(outcome.noticeInput->control);
+            }
+        } catch (const TCalcError& error) {
+            expected.push_back({"error", error.Text(), ""});
+            if (const TRequestField* input = InputOf(error)) {
+                expectedFocus = std::string(input->control);
+            }
+        }
+        if (c.held) {
+            ASSERT_FALSE(presenter_.boxes.empty());
+            EXPECT_EQ(presenter_.boxes.front(), (TBox{"wait", std::string(ui::kWaitText),
+                                                      "Folder: " + windowFolder.path.string()}));
+            ASSERT_EQ(presenter_.boxes.size(), 2U);
+            EXPECT_EQ(presenter_.boxes[1], (TBox{"error", "another run is writing into this folder",
+                                                 "Not written to " + windowFolder.path.string()}));
+            EXPECT_TRUE(windowFolder.Files().empty());
+            continue;
+        }
+        // The informative texts say where the files went; the texts above them are the run's.
+        std::vector<TBox> shown = presenter_.boxes;
+        for (TBox& box : shown) {
+            EXPECT_TRUE(box.informative.empty() ||
+                        box.informative.starts_with("Written to " + windowFolder.path.string() +
+                                                    ": iftable.inc"))
+                << box;
+            box.informative.clear();
+        }
+        EXPECT_EQ(shown, expected);
+        for (const char* field : {"ledtT1", "ledtT2", "ledtT3", "ledtT4", "ledtZ"}) {
+            EXPECT_EQ(TextOf(form.Control(field)), plain.fields[field]) << field;
+        }
+        EXPECT_EQ(Focused(form), expectedFocus);
+        EXPECT_EQ(windowFolder.Files(), plainFolder.Files());
+    }
+}
+
+TEST_F(Win32Window, TheControlsLieWhereTheTableSaysAtEachDpi) {
+    TForm form(presenter_, {});
+    for (const int dpi : {96, 144}) {
+        if (dpi != 96) {
+            RECT suggested{0, 0, 0, 0};
+            ::SendMessageW(form.Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                           reinterpret_cast<LPARAM>(&suggested));
+        }
+        RECT client{};
+        ::GetClientRect(form.Window(), &client);
+        EXPECT_EQ(client.right, Scaled(ui::kClientWidth, dpi)) << dpi;
+        EXPECT_EQ(client.bottom, Scaled(ui::kClientHeight, dpi)) << dpi;
+        for (const TPlacedWindow& placed : CreationOrder()) {
+            const std::string name =
+                std::string(placed.row->name) + (placed.ownLabel ? "Label" : "");
+            RECT rect{};
+            ::GetWindowRect(form.Control(name), &rect);
+            ::MapWindowPoints(nullptr, form.Window(), reinterpret_cast<POINT*>(&rect), 2);
+            EXPECT_EQ(rect.left, Scaled(placed.left, dpi)) << name << " at " << dpi;
+            EXPECT_EQ(rect.top, Scaled(placed.top, dpi)) << name << " at " << dpi;
+            EXPECT_EQ(rect.right - rect.left, Scaled(placed.width, dpi)) << name << " at " << dpi;
+            // The selector's closed height cannot go below its font's line and frame: wine's
+            // dialog font leaves it 2 px taller than the table's.
+            const int slack = placed.row->kind == ui::TControlKind::ComboBox ? Scaled(2, dpi) : 0;
+            EXPECT_GE(rect.bottom - rect.top, Scaled(placed.height, dpi)) << name << " at " << dpi;
+            EXPECT_LE(rect.bottom - rect.top, Scaled(placed.height, dpi) + slack)
+                << name << " at " << dpi;
+        }
+    }
+}
+
+TEST_F(Win32Window, TabWalksTheTableOrderEachControlAfterItsLabel) {
+    TForm form(presenter_, {});
+    std::vector<const ui::TControlRow*> stops;
+    for (const ui::TControlRow& row : ui::kControls) {
+        if (row.tabOrder != ui::kNoTab) {
+            stops.push_back(&row);
+        }
+    }
+    std::sort(stops.begin(), stops.end(),
+              [](const auto* a, const auto* b) { return a->tabOrder < b->tabOrder; });
+    EXPECT_EQ(Focused(form), stops.front()->name);
+    HWND at = form.Control(stops.front()->name);
+    for (std::size_t i = 1; i <= stops.size(); ++i) {
+        at = ::GetNextDlgTabItem(form.Window(), at, FALSE);
+        EXPECT_EQ(NameOf(form, at), stops[i % stops.size()]->name) << i;
+    }
+    // Windows names a control by the label before it: the help table's labels stand there.
+    for (const ui::TControlHelp& help : ui::kControlHelp) {
+        if (!help.label.empty()) {
+            const std::string label =
+                std::string(help.label) + (help.label == help.control ? "Label" : "");
+            EXPECT_EQ(::GetWindow(form.Control(help.control), GW_HWNDPREV), form.Control(label))
+                << help.control;
+        }
+    }
+}
+
+TEST_F(Win32Window, EachMnemonicMovesTheFocusToItsControl) {
+    TForm form(presenter_, {});
+    ::ShowWindow(form.Window(), SW_SHOW);
+    ::SetForegroundWindow(form.Window());
+    for (const ui::TControlHelp& help : ui::kControlHelp) {
+        if (help.accessKey == '\0') {
+            continue;
+        }
+        ::SendMessageW(form.Window(), WM_NEXTDLGCTL,
+                       reinterpret_cast<WPARAM>(form.Control("btnClose")), TRUE);
+        MSG key{::GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(std::tolower(help.accessKey)),
+                0x20000000,   0,          {}};
+        EXPECT_NE(::IsDialogMessageW(form.Window(), &key), 0) << help.accessKey;
+        EXPECT_EQ(Focused(form), help.control) << "Alt+" << help.accessKey;
+    }
+}
+
+TEST_F(Win32Window, CloseDuringARunWaitsForItsEnd) {
+    const TFolder folder;
+    // The notice of bad input is open: a Close there must not pull the window from under it.
+    bool openWhileNotice = false;
+    struct TClosingPresenter final : TPresenter {
+        TForm* form = nullptr;
+        bool* open = nullptr;
+        void ShowNotice(HWND owner, const std::wstring&, const std::wstring&) override {
+            ::SendMessageW(owner, WM_CLOSE, 0, 0);
+            ::SendMessageW(form->Control("btnCalculate"), BM_CLICK, 0, 0); // dropped
+            *open = form->IsOpen();
+        }
+        void ShowError(HWND, const std::wstring&, const std::wstring&) override {}
+        void ShowAbout(HWND, const std::wstring&, const std::wstring&) override {}
+        std::optional<fs::path> ChooseFolder(HWND, const fs::path&) override { return {}; }
+    } closing;
+    TForm closable(closing, folder.path);
+    closing.form = &closable;
+    closing.open = &openWhileNotice;
+    SetText(closable, "edtXtal", "abc");
+    ::SendMessageW(closable.Control("btnCalculate"), BM_CLICK, 0, 0);
+    EXPECT_TRUE(openWhileNotice);
+    EXPECT_FALSE(closable.IsOpen());
+}
