@@ -1,6 +1,7 @@
 #include "cli/file_diff.h"
 
 #include "cli/line_edits.h"
+#include "cli/one_line.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -21,28 +22,15 @@ std::string Range(std::size_t first, std::size_t count) {
     return std::to_string(count == 0 ? first - 1 : first) + "," + std::to_string(count);
 }
 
-// Every carriage return as \r, so that a difference in line endings alone can be seen.
-std::string Visible(std::string_view text) {
-    std::string shown;
-    for (const char c : text) {
-        if (c == '\r') {
-            shown += "\\r";
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
-// A line of a file with its mark, its carriage returns shown; one without a line feed is the
+// A line of a file with its mark, its control bytes escaped; one without a line feed is the
 // last and says so.
 void AppendLine(char mark, std::string_view line, std::string& out) {
     out += mark;
     if (!line.empty() && line.back() == '\n') {
-        out += Visible(line.substr(0, line.size() - 1));
+        out += OneLine(line.substr(0, line.size() - 1));
         out += '\n';
     } else {
-        out += Visible(line);
+        out += OneLine(line);
         out += "\n\\ No newline at end of file\n";
     }
 }
@@ -98,8 +86,8 @@ std::string UnifiedDiff(const std::string& oldLabel, const std::optional<std::st
     const TTextLines from(oldText);
     const TTextLines to(newBytes);
     const std::vector<TEdit> edits = LineEdits(from, to);
-    std::string out =
-        "--- " + (oldBytes ? oldLabel : std::string("/dev/null")) + "\n+++ " + newLabel + "\n";
+    std::string out = "--- " + (oldBytes ? OneLineName(oldLabel) : std::string("/dev/null")) +
+                      "\n+++ " + OneLineName(newLabel) + "\n";
     TPosition at;
     std::size_t i = 0;
     while (true) {
