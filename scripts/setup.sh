@@ -12,7 +12,7 @@ CADRIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 CADRIMO_RUN_PACKAGES=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-qpa-plugins fonts-liberation librsvg2-bin
-    libcli11-dev nlohmann-json3-dev libdtl-dev libfast-float-dev
+    libcli11-dev nlohmann-json3-dev libfast-float-dev
 )
 # Packages for the tests, the benchmarks and the formatting and lint checks, besides those: the
 # test frameworks, the assembler and the simulator the include files go into, the fonts and

@@ -87,5 +87,39 @@ TEST(FileAccess, AReplacementWidensWhereAnyoneGainsARight) {
     }
 }
 
+// A file of `users` named users and `groups` named groups, each allowed to read.
+TAccessRules LargeAclFile(std::uint32_t users, std::uint32_t groups) {
+    std::vector<TAclEntry> named;
+    for (std::uint32_t i = 0; i < users; ++i) {
+        named.push_back({kUser, 04, 100000 + i});
+    }
+    for (std::uint32_t i = 0; i < groups; ++i) {
+        named.push_back({kGroup, 04, 200000 + i});
+    }
+    return {kAnn, kStaff, 0664, Acl(0664, named, 06)};
+}
+
+// Judging grows as the square of the users named times 2 to the groups named, with the folder
+// locked: past a cap an unchanged ACL counts as widening (the old file is written in place).
+TEST(FileAccess, AnAclTooLargeToJudgeCountsAsWidening) {
+    const struct {
+        const char* what;
+        std::uint32_t users;
+        std::uint32_t groups;
+        bool widens;
+    } cases[] = {
+        {"a few users and groups", 50, 2, false},
+        {"ten groups, each set tried", 3, 9, false},
+        {"900 users in no named group", 900, 0, false},
+        {"more than ten groups", 1, 10, true},
+        {"the largest ACL ext4 takes", 400, 8, true},
+        {"the largest ACL tmpfs takes", 8150, 9, true},
+    };
+    for (const auto& c : cases) {
+        const TAccessRules file = LargeAclFile(c.users, c.groups);
+        EXPECT_EQ(Widens(file, file, kSelf, {}), c.widens) << c.what;
+    }
+}
+
 } // namespace
 } // namespace cadrimo

@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
 # Fails when a file includes a header of a layer above its own, or a platform's folder from
-# outside output/ other than that platform's tests. Each folder may include its own headers and
+# outside output/ other than that platform's tests and benchmarks. Each folder may include its own headers and
 # those of the folders listed for it; run with -DSOURCE_DIR=<the source tree>.
 set(layers
     "calc:calc"
@@ -19,8 +19,8 @@ set(layers
 
 # Each platform's folder and the tests that may look at its internals.
 set(platforms
-    "output/posix:tests,tests/support"
-    "output/linux:tests,tests/support"
+    "output/posix:tests,tests/support,bench"
+    "output/linux:tests,tests/support,bench"
     "output/win32:tests/windows")
 set(outside calc calc/run cli ui ui/table ui/win32 web tools reference fuzz bench
     tests tests/support tests/ui tests/search tests/windows)

@@ -21,6 +21,10 @@ constexpr std::uint16_t kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0
 // Beyond this many groups the ways a user may be a member of them are too many to try one by
 // one: Widens then answers yes, and the caller keeps the old file as it is.
 constexpr std::size_t kMostGroupsJudged = 10;
+// The same beyond this many entries looked at: each user named, in each set of the groups named,
+// judged by every entry of both ACLs. It grows as the square of the users, and the folder stays
+// locked while it runs; at the cap it takes a few milliseconds.
+constexpr std::size_t kMostEntriesJudged = std::size_t{1} << 22;
 
 #ifdef __EMSCRIPTEN__
 // The page's one user is in no other group.
@@ -138,6 +142,17 @@ std::vector<gid_t> Pick(const std::vector<gid_t>& named, unsigned pick) {
     return picked;
 }
 
+// Whether judging `users` in every set of `groups` groups against `before` and `after` would
+// take longer than the caps allow.
+bool TooCostly(const TAccessRules& before, const TAccessRules& after, std::size_t users,
+               std::size_t groups) {
+    if (groups > kMostGroupsJudged) {
+        return true;
+    }
+    const std::size_t entries = before.acl.size() + after.acl.size() + 1;
+    return users > ((kMostEntriesJudged / entries) >> groups);
+}
+
 bool WidensFor(const TAccessRules& before, const TAccessRules& after, uid_t uid,
                const std::vector<gid_t>& groups) {
     constexpr std::array<std::uint16_t, 3> kWants{kMayRead, kMayWrite, kMayRead | kMayWrite};
@@ -169,10 +184,11 @@ bool Grants(const TAccessRules& rules, uid_t uid, const std::vector<gid_t>& grou
 bool Widens(const TAccessRules& before, const TAccessRules& after, uid_t self,
             const std::vector<gid_t>& selfGroups) {
     const std::vector<gid_t> named = GroupsNamedBy(before, after);
-    if (named.size() > kMostGroupsJudged) {
+    const std::set<uid_t> users = UsersNamedBy(before, after);
+    if (TooCostly(before, after, users.size(), named.size())) {
         return true;
     }
-    for (const uid_t uid : UsersNamedBy(before, after)) {
+    for (const uid_t uid : users) {
         if (uid == 0) {
             continue;
         }

@@ -38,7 +38,9 @@ bool Grants(const TAccessRules& rules, uid_t uid, const std::vector<gid_t>& grou
 // True where someone may read or write a file of `after` who could not one of `before`: any
 // user named by either (its owners and ACL entries), or anyone else, in any of the groups they
 // name, except the running user `self`, who is judged in its own groups `selfGroups` only. Root
-// is no one's concern: it may do anything either way.
+// is no one's concern: it may do anything either way. Where judging would take too long (more
+// than 10 groups named, or the users named times the sets of those groups times the entries of
+// both ACLs past 2^22), it answers yes without judging, so that the caller keeps the old file.
 bool Widens(const TAccessRules& before, const TAccessRules& after, uid_t self,
             const std::vector<gid_t>& selfGroups);
 
