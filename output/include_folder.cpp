@@ -50,9 +50,14 @@ std::filesystem::path TIncludeFolder::Path() const {
 
 TNativeHandle TIncludeFolder::Folder() {
     if (!folder_.valid()) {
-        folder_ = WalkToFolder(dir_);
+        TErrorCause planted;
+        folder_ = WalkToFolder(dir_, &planted);
         if (!folder_.valid()) {
-            throw TCalcError::ForFolder(FileErrorText(errno), Path().string());
+            TCalcError error = TCalcError::ForFolder(FileErrorText(errno), Path().string());
+            if (!planted.name.empty()) {
+                error.SetCause(std::move(planted));
+            }
+            throw error;
         }
     }
     return folder_.get();
