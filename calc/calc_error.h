@@ -43,7 +43,11 @@ public:
     void SetInput(std::size_t field) noexcept { input_ = field; }
     // Why, beside the text, where the one who raised it knows more than the text says.
     const std::optional<TErrorCause>& Cause() const noexcept { return cause_; }
-    void SetCause(TErrorCause cause) { cause_ = std::move(cause); }
+    // This error, with `cause` (none: without one).
+    TCalcError WithCause(std::optional<TErrorCause> cause) && {
+        cause_ = std::move(cause);
+        return std::move(*this);
+    }
 
 private:
     std::string text_;

@@ -50,14 +50,11 @@ std::filesystem::path TIncludeFolder::Path() const {
 
 TNativeHandle TIncludeFolder::Folder() {
     if (!folder_.valid()) {
-        TErrorCause planted;
+        std::optional<TErrorCause> planted;
         folder_ = WalkToFolder(dir_, &planted);
         if (!folder_.valid()) {
-            TCalcError error = TCalcError::ForFolder(FileErrorText(errno), Path().string());
-            if (!planted.name.empty()) {
-                error.SetCause(std::move(planted));
-            }
-            throw error;
+            throw TCalcError::ForFolder(FileErrorText(errno), Path().string())
+                .WithCause(std::move(planted));
         }
     }
     return folder_.get();

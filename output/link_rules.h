@@ -4,6 +4,7 @@
 #include "output/native_handle.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace cadrimo {
@@ -25,7 +26,8 @@ struct TFileAt {
 // path is Windows' to resolve, as any program's: the folder is opened once, as a handle that
 // keeps it from being moved or removed, with errno set from the system's error where it cannot
 // be.
-THandle WalkToFolder(const std::filesystem::path& dir, TErrorCause* planted = nullptr);
+THandle WalkToFolder(const std::filesystem::path& dir,
+                     std::optional<TErrorCause>* planted = nullptr);
 
 // What a walk to the folder `dir` finds, for a front end to tell before a run: a folder; a path
 // with a missing part; something that is no folder; or a hop the walk may not take (a link

@@ -197,12 +197,12 @@ std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-THandle WalkToFolder(const std::filesystem::path& dir, TErrorCause* planted) {
+THandle WalkToFolder(const std::filesystem::path& dir, std::optional<TErrorCause>* planted) {
     const std::string path = dir.string();
     TWalk walk(StartOf(path), PartsOf(path), IsAbsolute(path) ? "/" : "");
     if (const int error = walk.Run(true); error != 0) {
-        if (planted != nullptr && walk.Planted()) {
-            *planted = *walk.Planted();
+        if (planted != nullptr) {
+            *planted = walk.Planted();
         }
         errno = error;
         return TFd();
@@ -225,11 +225,7 @@ TFolderCheck CheckFolder(const std::filesystem::path& dir) {
 TFileAt FollowLinks(int folder, const std::string& name, const std::filesystem::path& file) {
     TWalk walk(TFd(::openat(folder, ".", kFolderFlags)), {name}, file.parent_path().string());
     if (const int error = walk.Run(false); error != 0) {
-        TCalcError refused(FileErrorText(error), file.string());
-        if (walk.Planted()) {
-            refused.SetCause(*walk.Planted());
-        }
-        throw refused;
+        throw TCalcError(FileErrorText(error), file.string()).WithCause(walk.Planted());
     }
     return std::move(walk.At());
 }
