@@ -375,20 +375,76 @@ TEST_F(SharedFolder, CleanupRemovesOnlyTheRunsOwnLeftovers) {
     ExpectSecretUntouched(secret);
 }
 
-// The stored form of an access ACL: the owner rwx, `uid` rw-, the group r-x, mask rwx, others
-// r-x.
-std::string AclGivingWriteTo(uid_t uid) {
+// The stored form of an access ACL: the owner rwx, the user or group `id` (`tag` 0x02 or 0x08)
+// `perm`, the group r-x, the mask `mask`, others r-x.
+std::string AclGiving(std::uint16_t tag, std::uint32_t id, std::uint16_t perm,
+                      std::uint16_t mask = 7) {
     struct Entry {
         std::uint16_t tag, perm;
         std::uint32_t id;
     };
     const std::uint32_t none = 0xFFFFFFFF;
-    const Entry entries[] = {
-        {0x01, 7, none}, {0x02, 6, uid}, {0x04, 5, none}, {0x10, 7, none}, {0x20, 5, none}};
+    const Entry named{tag, perm, id};
+    const Entry group{0x04, 5, none};
+    // In the kernel's order: named users before the group, named groups after it.
+    const bool user = tag == 0x02;
+    const Entry entries[] = {{0x01, 7, none},
+                             user ? named : group,
+                             user ? group : named,
+                             {0x10, mask, none},
+                             {0x20, 5, none}};
     std::string bytes(4, '\0');
     bytes[0] = 2; // version
     bytes.append(reinterpret_cast<const char*>(entries), sizeof entries);
     return bytes;
+}
+
+// The owner rwx, `uid` rw-, the group r-x, mask rwx, others r-x.
+std::string AclGivingWriteTo(uid_t uid) {
+    return AclGiving(0x02, uid, 6);
+}
+
+// A folder of root's that its mode keeps to root lets others write where its ACL says so, the
+// mask allowing: then another user's link there is refused, and else followed.
+TEST_F(SharedFolder, AFoldersAclDecidesWhetherAnotherUsersLinkIsFollowed) {
+    const TUser nobody = Nobody();
+    const std::optional<TUser> runner = test_support::SystemUser();
+    if (!runner) {
+        GTEST_SKIP() << "no user 'daemon' in the user database";
+    }
+    const fs::path open = base.path() / "open";
+    MakeFolder(open, 0777);
+    const struct {
+        const char* what;
+        std::string acl;
+        bool followed;
+        std::string failed; // the file the run fails at, if any
+    } cases[] = {
+        {"a user the ACL lets write", AclGiving(0x02, nobody.uid, 7), false, "iftable.inc"},
+        {"a group the ACL lets write", AclGiving(0x08, nobody.gid, 7), false, "iftable.inc"},
+        // The runner may not add the next file either.
+        {"a user's write the mask takes away", AclGiving(0x02, nobody.uid, 7, 5), true,
+         "t1234led.inc"},
+        {"only the running user may write", AclGiving(0x02, runner->uid, 7), true, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = base.path() / ("acl-folder" + std::to_string(++n));
+        const fs::path target = open / ("target" + std::to_string(n) + ".inc");
+        MakeFolder(folder, 0755);
+        MakeFile(target, "old\r\n", 0666);
+        fs::create_symlink(target, folder / "iftable.inc");
+        ASSERT_EQ(::lchown((folder / "iftable.inc").c_str(), nobody.uid, nobody.gid), 0);
+        if (::setxattr(folder.c_str(), "system.posix_acl_access", c.acl.data(), c.acl.size(), 0) !=
+            0) {
+            GTEST_SKIP() << "this file system takes no ACL: " << std::strerror(errno);
+        }
+        const std::string error =
+            c.failed.empty() ? "" : (folder / c.failed).string() + ": File access denied";
+        EXPECT_EQ(RunAs(*runner, [&] { return RunExpecting(folder, error); }).exitCode, 0);
+        EXPECT_EQ(test_support::ReadFileBytes(target).starts_with(kIfTableStart), c.followed);
+    }
 }
 
 std::string AttributeOf(const fs::path& path, const char* name) {

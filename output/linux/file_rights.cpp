@@ -62,20 +62,17 @@ bool AllowsTheSame(const TAccessRules& before, const TAccessRules& after, bool o
     return ownerKept || before.owner == ::geteuid() || OldOwnerMayWrite(before, after);
 }
 
+#ifndef __EMSCRIPTEN__
 // Whether the process holds the capability `capability` (below 32) in its effective set.
 bool HasCapability(unsigned capability) {
-#ifdef __EMSCRIPTEN__
-    static_cast<void>(capability);
-    return false;
-#else
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> data{};
     if (::syscall(SYS_capget, &header, data.data()) != 0) {
         return ::geteuid() == 0;
     }
     return (data[0].effective & (1U << capability)) != 0;
-#endif
 }
+#endif
 
 bool MayChangeOwners() {
 #ifdef __EMSCRIPTEN__

@@ -19,14 +19,19 @@ bool MayWrite(std::uint16_t perm) {
     return (perm & kMayWrite) != 0;
 }
 
-// Whether an ACL entry lets someone other than `self` write; the mask bounds the named entries
-// and the group's.
+// Whether a user's write matters: root's does not, as root's links are trusted anyway.
+bool IsOther(uid_t user, uid_t self) {
+    return user != self && user != 0;
+}
+
+// Whether an ACL entry lets someone other than `self` (or root) write; the mask bounds the
+// named entries and the group's.
 bool EntryLetsOthersWrite(const TAclEntry& entry, uid_t self, uid_t owner, bool maskWrites) {
     switch (entry.tag) {
     case kUserObj:
-        return owner != self && MayWrite(entry.perm);
+        return IsOther(owner, self) && MayWrite(entry.perm);
     case kUser:
-        return entry.id != self && maskWrites && MayWrite(entry.perm);
+        return IsOther(entry.id, self) && maskWrites && MayWrite(entry.perm);
     case kGroupObj:
     case kGroup:
         return maskWrites && MayWrite(entry.perm);
@@ -37,14 +42,14 @@ bool EntryLetsOthersWrite(const TAclEntry& entry, uid_t self, uid_t owner, bool 
     }
 }
 
-// Whether anyone but the running user may add, remove or rename an entry of `folder`: its
-// owner where that is someone else, its group (whose members are not listed: the user database
-// need not know them all), anyone, or a user or group its ACL names.
+// Whether anyone but the running user and root may add, remove or rename an entry of `folder`:
+// its owner where that is someone else, its group (whose members are not listed: the user
+// database need not know them all), anyone, or a user or group its ACL names.
 bool OthersMayWrite(int folder, const struct stat& st) {
     const uid_t self = ::geteuid();
     const TAccessRules rules = AccessRulesOf(folder, st);
     if (rules.acl.empty()) {
-        return (st.st_uid != self && (st.st_mode & S_IWUSR) != 0) ||
+        return (IsOther(st.st_uid, self) && (st.st_mode & S_IWUSR) != 0) ||
                (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     }
     const auto mask = std::find_if(rules.acl.begin(), rules.acl.end(),
