@@ -8,6 +8,13 @@
 
 namespace cadrimo {
 
+// What a second line of an error says, where the text alone does not tell why: the name it is
+// about (a link, say) and what it says of it.
+struct TErrorCause {
+    std::string name;
+    std::string text;
+};
+
 // The one error type of a run: it ends the run and its text is shown to the user as it stands.
 // Text() keeps the whole text; what() stops at a NUL byte, which a field text may hold. An error
 // about an include file or the run's folder names it beside the text, never inside it, so that
@@ -34,12 +41,20 @@ public:
     // so that a front end can name the field or put the focus into it. Set by the run.
     std::optional<std::size_t> Input() const noexcept { return input_; }
     void SetInput(std::size_t field) noexcept { input_ = field; }
+    // Why, beside the text, where the one who raised it knows more than the text says.
+    const std::optional<TErrorCause>& Cause() const noexcept { return cause_; }
+    // This error, with `cause` (none: without one).
+    TCalcError WithCause(std::optional<TErrorCause> cause) && {
+        cause_ = std::move(cause);
+        return std::move(*this);
+    }
 
 private:
     std::string text_;
     std::string path_;
     bool namesFolder_ = false;
     std::optional<std::size_t> input_;
+    std::optional<TErrorCause> cause_;
 };
 
 inline constexpr const char* kIntegerOverflow = "Integer overflow";

@@ -71,6 +71,14 @@ void Note(const std::string& text) {
     std::cerr << "cadrimo-calc: " << text << '\n';
 }
 
+// The error's line, and its cause's (a refused link, say) on a line of its own.
+void ReportCalcError(const TCalcError& e) {
+    ReportError(ErrorLine(e));
+    if (const std::optional<TErrorCause>& cause = e.Cause()) {
+        Note(OneLineName(cause->name) + ": " + OneLine(cause->text));
+    }
+}
+
 // --check: a line for each file that is not current, its diff with --diff, and a hint where
 // only the line endings differ (as git's text conversion leaves them).
 void PrintStaleFiles(const TRunOutcome& outcome, const TCliOutput& output) {
@@ -137,7 +145,7 @@ int PrintTextReport(const TCliCommand& command) {
     try {
         status = ReportRun(command, CalculateFor(command, window));
     } catch (const TCalcError& e) {
-        ReportError(ErrorLine(e));
+        ReportCalcError(e);
     }
     // The completion notice says the files were created; a run that writes nothing says so.
     if (const std::string_view option = output.NotWritingOption();
@@ -163,7 +171,7 @@ int PrintJsonReport(const TCliCommand& command) {
         end.errorText = e.Text();
         end.errorFile = e.Path();
         end.errorInput = InputOf(e);
-        ReportError(ErrorLine(e));
+        ReportCalcError(e);
     } catch (const std::exception& e) {
         end.errorText = e.what();
         ReportError(e.what());

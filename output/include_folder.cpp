@@ -50,9 +50,11 @@ std::filesystem::path TIncludeFolder::Path() const {
 
 TNativeHandle TIncludeFolder::Folder() {
     if (!folder_.valid()) {
-        folder_ = WalkToFolder(dir_);
+        std::optional<TErrorCause> planted;
+        folder_ = WalkToFolder(dir_, &planted);
         if (!folder_.valid()) {
-            throw TCalcError::ForFolder(FileErrorText(errno), Path().string());
+            throw TCalcError::ForFolder(FileErrorText(errno), Path().string())
+                .WithCause(std::move(planted));
         }
     }
     return folder_.get();

@@ -37,6 +37,11 @@ struct TWriteFacts {
     bool readable = false; // its old bytes can be read, and so put back
     int createError = 0;   // 0 where the folder takes the new file, else errno
     bool rightsKept = false;
+    // A sticky folder keeps the user from replacing the old file: it is another user's, in a
+    // folder the user does not own (a rename over it fails).
+    bool keptBySticky = false;
+    // That folder is a team's (sticky but not world-writable) and the old file has one name.
+    bool teamFile = false;
 };
 
 // The way to write, or (error != 0) the errno the write fails with.
@@ -47,7 +52,9 @@ struct TWriteDecision {
 
 // A new file where there is none; else the replacement, which keeps the file whole, where the
 // folder takes it and it keeps the rights; else the old file in place, but only where its old
-// bytes can be put back after a failure ("File access denied" otherwise).
+// bytes can be put back after a failure ("File access denied" otherwise). A file a sticky folder
+// keeps from being replaced is written in place only where it is another member's in a team's
+// folder, never in one anyone may write, nor through a second name of it.
 TWriteDecision DecideWrite(const TWriteFacts& facts);
 
 struct TWritePlan {

@@ -138,7 +138,11 @@ TEST(CalcPreview, ADryRunFailsAsTheRunDoesAndNoPreviewTouchesTheFolder) {
                            .exitCode,
                        0);
          },
-         false, std::nullopt, 2, "cadrimo-calc: error: z4led.inc: File access denied\n", 2},
+         false, std::nullopt, 2,
+         "cadrimo-calc: error: z4led.inc: File access denied\n"
+         "cadrimo-calc: z4led.inc: a link of user nobody in a folder others may write: not "
+         "followed\n",
+         2},
         // Writable but not readable: replaced where the rights carry over exactly, else
         // refused, as its old bytes could not be put back after a failed write in place.
         {"the user's own file it may not read",
@@ -204,7 +208,7 @@ TEST(CalcPreview, ADryRunFailsAsTheRunDoesAndNoPreviewTouchesTheFolder) {
             EXPECT_EQ(failed.at("path"), dryJson.at("error").at("file"));
             EXPECT_EQ("cadrimo-calc: error: " + failed.at("path").get<std::string>() + ": " +
                           failed.at("error").get<std::string>() + "\n",
-                      run.err);
+                      run.err.substr(0, run.err.find('\n') + 1));
         }
         // The comparison reads the folder as before: what is missing or stale, or the file it
         // cannot compare; --print looks at nothing.

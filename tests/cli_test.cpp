@@ -371,7 +371,8 @@ TEST_F(CalcCli, AnErrorNamingAFileIsOneLine) {
 }
 
 // A link on the way to --dir that another user may have planted in a shared folder is refused
-// as the run's folder, not taken for a missing one, whether or not the system follows it.
+// as the run's folder, not taken for a missing one, whether or not the system follows it, and
+// a second line names it and its owner.
 TEST_F(CalcCli, AFolderPathThroughAPlantedLinkIsRefused) {
     if (const std::string why = test_support::WhyNoOtherUsers(); !why.empty()) {
         GTEST_SKIP() << why;
@@ -387,7 +388,10 @@ TEST_F(CalcCli, AFolderPathThroughAPlantedLinkIsRefused) {
         ASSERT_EQ(planted, 0);
         const TProcessResult r = Calc({"-C", "shared/work"});
         EXPECT_EQ(r.exitCode, 2) << target;
-        EXPECT_EQ(r.err, "cadrimo-calc: error: shared/work: File access denied\n") << target;
+        EXPECT_EQ(r.err, "cadrimo-calc: error: shared/work: File access denied\n"
+                         "cadrimo-calc: shared/work: a link of user nobody in a folder others may "
+                         "write: not followed\n")
+            << target;
         EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "fw"));
         std::filesystem::remove(dir.path() / "shared" / "work");
     }

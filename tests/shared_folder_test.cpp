@@ -181,14 +181,14 @@ TEST_F(SharedFolder, TrustedLinksAreFollowed) {
     MakeFolder(open, 0777);
     const struct {
         const char* what;
-        mode_t folderMode;
+        mode_t folderMode; // given once the link is there
         uid_t folderOwner;
         TUser planter;
         TUser runner;
     } cases[] = {
         {"root's own link in the shared folder", 01777, 0, root, root},
-        {"the link of the sticky folder's owner", 01777, nobody.uid, nobody, root},
-        {"another user's link in a folder that is not sticky", 0777, 0, nobody, root},
+        {"root's link in another user's open folder", 0777, nobody.uid, root, nobody},
+        {"another user's link in a folder no one else may write", 0755, 0, nobody, root},
         {"the running user's own link", 01777, 0, nobody, nobody},
     };
     int n = 0;
@@ -196,9 +196,10 @@ TEST_F(SharedFolder, TrustedLinksAreFollowed) {
         SCOPED_TRACE(c.what);
         const fs::path folder = base.path() / ("folder" + std::to_string(++n));
         const fs::path target = open / ("target" + std::to_string(n) + ".inc");
-        MakeFolder(folder, c.folderMode, c.folderOwner);
+        MakeFolder(folder, 01777, c.folderOwner);
         MakeFile(target, "old\r\n", 0666);
         PlantLink(c.planter, target.string(), folder / "iftable.inc");
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
         EXPECT_EQ(RunAs(c.runner, [&] { return RunExpecting(folder, ""); }).exitCode, 0);
         EXPECT_TRUE(fs::is_symlink(folder / "iftable.inc"));
         EXPECT_TRUE(test_support::ReadFileBytes(target).starts_with(kIfTableStart));
@@ -206,8 +207,7 @@ TEST_F(SharedFolder, TrustedLinksAreFollowed) {
 }
 
 // nobody's own folder "attacker" in `base`, whose folders fw and a/fw each hold nobody's link
-// iftable.inc to the secret victim: trusted there, as nobody owns the folder, so that only a
-// refused hop on the way in keeps a run out.
+// iftable.inc to the secret victim, for a run that got in to find.
 void MakeAttackersFolder(const fs::path& base, const TUser& attacker) {
     const fs::path folder = base / "attacker";
     for (const fs::path& dir : {folder, folder / "fw", folder / "a", folder / "a" / "fw"}) {
@@ -311,8 +311,8 @@ TEST_F(SharedFolder, WhatAnotherUserPutOnTheWayOrInTheFolderIsRefused) {
 }
 
 // The folder's path is walked as the kernel walks it where nothing on the way is suspect: links
-// of the running user, of a shared folder's owner or in a folder that is not shared are
-// followed, and ".." after a link leads beside the folder the link leads to.
+// of the running user, of root or in a folder no one else may write are followed, and ".."
+// after a link leads beside the folder the link leads to.
 TEST_F(SharedFolder, TrustedLinksOnTheFoldersPathAreFollowed) {
     const TUser root{0, 0, {0}};
     const TUser nobody = Nobody();
@@ -322,7 +322,10 @@ TEST_F(SharedFolder, TrustedLinksOnTheFoldersPathAreFollowed) {
     MakeFolder(open / "deep" / "fw", 0777);
     MakeFolder(open / "deep" / "x", 0777);
     PlantLink(root, (open / "deep" / "fw").string(), shared / "mine");
-    PlantLink(nobody, (open / "deep" / "fw").string(), open / "theirs");
+    const fs::path closed = base.path() / "closed";
+    MakeFolder(closed, 0777);
+    PlantLink(nobody, (open / "deep" / "fw").string(), closed / "theirs");
+    ASSERT_EQ(::chmod(closed.c_str(), 0755), 0);
     const struct {
         const char* what;
         TUser runner;
@@ -331,9 +334,9 @@ TEST_F(SharedFolder, TrustedLinksOnTheFoldersPathAreFollowed) {
     } cases[] = {
         {"the running user's own link in the shared folder", root, shared / "mine",
          open / "deep" / "fw"},
-        {"another user's link in a folder that is not shared", root, open / "theirs",
+        {"another user's link in a folder no one else may write", root, closed / "theirs",
          open / "deep" / "fw"},
-        {"\"..\" after a link", nobody, open / "theirs" / ".." / "x", open / "deep" / "x"},
+        {"\"..\" after a link", nobody, closed / "theirs" / ".." / "x", open / "deep" / "x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -372,20 +375,76 @@ TEST_F(SharedFolder, CleanupRemovesOnlyTheRunsOwnLeftovers) {
     ExpectSecretUntouched(secret);
 }
 
-// The stored form of an access ACL: the owner rwx, `uid` rw-, the group r-x, mask rwx, others
-// r-x.
-std::string AclGivingWriteTo(uid_t uid) {
+// The stored form of an access ACL: the owner rwx, the user or group `id` (`tag` 0x02 or 0x08)
+// `perm`, the group r-x, the mask `mask`, others r-x.
+std::string AclGiving(std::uint16_t tag, std::uint32_t id, std::uint16_t perm,
+                      std::uint16_t mask = 7) {
     struct Entry {
         std::uint16_t tag, perm;
         std::uint32_t id;
     };
     const std::uint32_t none = 0xFFFFFFFF;
-    const Entry entries[] = {
-        {0x01, 7, none}, {0x02, 6, uid}, {0x04, 5, none}, {0x10, 7, none}, {0x20, 5, none}};
+    const Entry named{tag, perm, id};
+    const Entry group{0x04, 5, none};
+    // In the kernel's order: named users before the group, named groups after it.
+    const bool user = tag == 0x02;
+    const Entry entries[] = {{0x01, 7, none},
+                             user ? named : group,
+                             user ? group : named,
+                             {0x10, mask, none},
+                             {0x20, 5, none}};
     std::string bytes(4, '\0');
     bytes[0] = 2; // version
     bytes.append(reinterpret_cast<const char*>(entries), sizeof entries);
     return bytes;
+}
+
+// The owner rwx, `uid` rw-, the group r-x, mask rwx, others r-x.
+std::string AclGivingWriteTo(uid_t uid) {
+    return AclGiving(0x02, uid, 6);
+}
+
+// A folder of root's that its mode keeps to root lets others write where its ACL says so, the
+// mask allowing: then another user's link there is refused, and else followed.
+TEST_F(SharedFolder, AFoldersAclDecidesWhetherAnotherUsersLinkIsFollowed) {
+    const TUser nobody = Nobody();
+    const std::optional<TUser> runner = test_support::SystemUser();
+    if (!runner) {
+        GTEST_SKIP() << "no user 'daemon' in the user database";
+    }
+    const fs::path open = base.path() / "open";
+    MakeFolder(open, 0777);
+    const struct {
+        const char* what;
+        std::string acl;
+        bool followed;
+        std::string failed; // the file the run fails at, if any
+    } cases[] = {
+        {"a user the ACL lets write", AclGiving(0x02, nobody.uid, 7), false, "iftable.inc"},
+        {"a group the ACL lets write", AclGiving(0x08, nobody.gid, 7), false, "iftable.inc"},
+        // The runner may not add the next file either.
+        {"a user's write the mask takes away", AclGiving(0x02, nobody.uid, 7, 5), true,
+         "t1234led.inc"},
+        {"only the running user may write", AclGiving(0x02, runner->uid, 7), true, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = base.path() / ("acl-folder" + std::to_string(++n));
+        const fs::path target = open / ("target" + std::to_string(n) + ".inc");
+        MakeFolder(folder, 0755);
+        MakeFile(target, "old\r\n", 0666);
+        fs::create_symlink(target, folder / "iftable.inc");
+        ASSERT_EQ(::lchown((folder / "iftable.inc").c_str(), nobody.uid, nobody.gid), 0);
+        if (::setxattr(folder.c_str(), "system.posix_acl_access", c.acl.data(), c.acl.size(), 0) !=
+            0) {
+            GTEST_SKIP() << "this file system takes no ACL: " << std::strerror(errno);
+        }
+        const std::string error =
+            c.failed.empty() ? "" : (folder / c.failed).string() + ": File access denied";
+        EXPECT_EQ(RunAs(*runner, [&] { return RunExpecting(folder, error); }).exitCode, 0);
+        EXPECT_EQ(test_support::ReadFileBytes(target).starts_with(kIfTableStart), c.followed);
+    }
 }
 
 std::string AttributeOf(const fs::path& path, const char* name) {

@@ -337,6 +337,9 @@ QString Tform1::Informative(const TCalcError* error) const {
         lines << (error->NamesFolder() ? NotWrittenFolderText(error->Path(), workingDir)
                                        : NotWrittenText(error->Path(), workingDir));
     }
+    if (error != nullptr && error->Cause()) {
+        lines << CauseText(*error->Cause(), workingDir);
+    }
     return lines.join('\n');
 }
 

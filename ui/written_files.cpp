@@ -62,4 +62,8 @@ QString NotWrittenText(const std::filesystem::path& file, const QString& working
     return "Not written to " + FolderOf(file, workingDir) + ": " + ShownFileName(file);
 }
 
+QString CauseText(const TErrorCause& cause, const QString& workingDir) {
+    return FolderText(cause.name, workingDir) + ": " + QString::fromLocal8Bit(cause.text.c_str());
+}
+
 } // namespace cadrimo::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/calc_error.h"
+
 #include <QString>
 
 #include <filesystem>
@@ -22,5 +24,9 @@ QString FolderText(const std::filesystem::path& folder, const QString& workingDi
 
 // The same for a folder a run could not write into at all: "Not written to /srv/counter".
 QString NotWrittenFolderText(const std::filesystem::path& folder, const QString& workingDir);
+
+// Why an error's file or folder was not written, where the error says (a refused link): the
+// name made absolute as FolderText makes it, and what is said of it.
+QString CauseText(const TErrorCause& cause, const QString& workingDir);
 
 } // namespace cadrimo::ui

@@ -62,16 +62,23 @@ bool AllowsTheSame(const TAccessRules& before, const TAccessRules& after, bool o
     return ownerKept || before.owner == ::geteuid() || OldOwnerMayWrite(before, after);
 }
 
-bool MayChangeOwners() {
-#ifdef __EMSCRIPTEN__
-    return false;
-#else
+#ifndef __EMSCRIPTEN__
+// Whether the process holds the capability `capability` (below 32) in its effective set.
+bool HasCapability(unsigned capability) {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> data{};
     if (::syscall(SYS_capget, &header, data.data()) != 0) {
         return ::geteuid() == 0;
     }
-    return (data[0].effective & (1U << CAP_CHOWN)) != 0;
+    return (data[0].effective & (1U << capability)) != 0;
+}
+#endif
+
+bool MayChangeOwners() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return HasCapability(CAP_CHOWN);
 #endif
 }
 
@@ -115,6 +122,14 @@ bool PredictRightsKept(int from, const struct stat& old) {
     after.owner = ownerKept ? old.st_uid : ::geteuid();
     after.mode = old.st_mode & (S_IFMT | 01777);
     return AllowsTheSame(before, after, ownerKept);
+}
+
+bool MayOverrideStickyFolders() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return HasCapability(CAP_FOWNER);
+#endif
 }
 
 } // namespace cadrimo

@@ -7,6 +7,8 @@
 #include <deque>
 #include <fcntl.h>
 #include <optional>
+#include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -18,12 +20,14 @@ namespace {
 
 constexpr int kMaxLinks = 40; // as the kernel allows before ELOOP
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kEntryFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
-// The target of the link `name` in `folder`; none, with errno set, where it cannot be read.
-std::optional<std::string> ReadLinkAt(int folder, const std::string& name) {
+// The target of the link open as `link` (O_PATH, O_NOFOLLOW), read through that descriptor so
+// that it is the link that was judged; none, with errno set, where it cannot be read.
+std::optional<std::string> TargetOf(int link) {
     std::vector<char> buffer(256);
     for (;;) {
-        const ssize_t size = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
+        const ssize_t size = ::readlinkat(link, "", buffer.data(), buffer.size());
         if (size < 0) {
             return std::nullopt;
         }
@@ -32,6 +36,17 @@ std::optional<std::string> ReadLinkAt(int folder, const std::string& name) {
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+// The user's name by the user database, else the number.
+std::string UserName(uid_t uid) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+        return found->pw_name;
+    }
+    return std::to_string(uid);
 }
 
 // The parts of a path, in order; "" for a trailing slash, and none for the leading slash of an
@@ -50,15 +65,23 @@ std::deque<std::string> PartsOf(const std::string& path) {
     return parts;
 }
 
-// Where a path starts: the root for an absolute one, else the working directory.
-TFd StartOf(const std::string& path) {
-    return TFd(::openat(AT_FDCWD, !path.empty() && path.front() == '/' ? "/" : ".", kFolderFlags));
+bool IsAbsolute(const std::string& path) {
+    return !path.empty() && path.front() == '/';
 }
 
-// A walk along a path, one part at a time, each link judged before it is followed.
+// Where a path starts: the root for an absolute one, else the working directory.
+TFd StartOf(const std::string& path) {
+    return TFd(::openat(AT_FDCWD, IsAbsolute(path) ? "/" : ".", kFolderFlags));
+}
+
+// A walk along a path, one part at a time, each entry opened once (O_PATH, O_NOFOLLOW) and
+// judged, read and entered through that descriptor, so that nothing swapped in meanwhile is
+// taken for what was judged.
 class TWalk {
 public:
-    TWalk(TFd start, std::deque<std::string> parts) : parts_(std::move(parts)) {
+    // `shown`: the start's path as the user gave it, for naming a refused link.
+    TWalk(TFd start, std::deque<std::string> parts, std::string shown)
+        : parts_(std::move(parts)), shown_(std::move(shown)) {
         at_.folder = std::move(start);
     }
 
@@ -79,15 +102,7 @@ public:
                 }
                 part.assign(1, '.'); // a target ending in a slash names a folder
             }
-            struct stat st {};
-            if (::fstatat(at_.folder.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                return endsHere && errno == ENOENT ? Arrive(part) : errno;
-            }
-            if (endsHere && !S_ISLNK(st.st_mode)) {
-                return Arrive(part);
-            }
-            if (const int error = S_ISLNK(st.st_mode) ? Expand(part, st) : Enter(part);
-                error != 0) {
+            if (const int error = Step(part, endsHere); error != 0) {
                 return error;
             }
         }
@@ -95,40 +110,62 @@ public:
     }
 
     TFileAt& At() { return at_; }
+    // The link the walk refused as planted, if it did: its path and its owner.
+    const std::optional<TErrorCause>& Planted() const { return planted_; }
 
 private:
+    // One part: arrives at it, enters it or expands it. 0, else errno.
+    int Step(const std::string& part, bool endsHere) {
+        TFd entry(::openat(at_.folder.get(), part.c_str(), kEntryFlags));
+        if (!entry.valid()) {
+            return endsHere && errno == ENOENT ? Arrive(part) : errno;
+        }
+        struct stat st {};
+        if (::fstat(entry.get(), &st) != 0) {
+            return errno;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            return Expand(part, entry.get(), st);
+        }
+        return endsHere ? Arrive(part) : Enter(part, std::move(entry), st);
+    }
+
     int Arrive(const std::string& name) {
         at_.name = name;
         return 0;
     }
 
-    // ".." included: the kernel takes it to the parent of the folder the walk is in.
-    int Enter(const std::string& folder) {
-        TFd next(::openat(at_.folder.get(), folder.c_str(), kFolderFlags));
-        if (!next.valid()) {
-            return errno;
+    // ".." included: the kernel took it to the parent of the folder the walk is in.
+    int Enter(const std::string& part, TFd folder, const struct stat& st) {
+        if (!S_ISDIR(st.st_mode)) {
+            return ENOTDIR;
         }
-        at_.folder = std::move(next);
+        at_.folder = std::move(folder);
+        shown_ = ShownPath(part);
         return 0;
     }
 
-    // Puts the parts of the link `name`'s target before the rest of the walk.
-    int Expand(const std::string& name, const struct stat& link) {
+    // Puts the parts of the target of the link `name`, open as `link`, before the rest.
+    int Expand(const std::string& name, int link, const struct stat& st) {
         if (++links_ > kMaxLinks) {
             return ELOOP;
         }
-        if (!TrustedIn(at_.folder.get(), link.st_uid)) {
+        if (!LinkTrustedIn(at_.folder.get(), st.st_uid)) {
+            planted_ = TErrorCause{ShownPath(name), "a link of user " + UserName(st.st_uid) +
+                                                        " in a folder others may write: "
+                                                        "not followed"};
             return EACCES;
         }
-        const std::optional<std::string> target = ReadLinkAt(at_.folder.get(), name);
+        const std::optional<std::string> target = TargetOf(link);
         if (!target) {
             return errno;
         }
         if (target->empty()) {
             return ENOENT;
         }
-        if (target->front() == '/') {
+        if (IsAbsolute(*target)) {
             at_.folder = StartOf(*target);
+            shown_ = "/";
             if (!at_.folder.valid()) {
                 return errno;
             }
@@ -138,29 +175,35 @@ private:
         return 0;
     }
 
+    // The entry `name` of the folder the walk is in, as a path from where it started; not
+    // cleaned, since ".." after a link is not where the text would say.
+    std::string ShownPath(const std::string& name) const {
+        if (shown_.empty()) {
+            return name;
+        }
+        return shown_.back() == '/' ? shown_ + name : shown_ + "/" + name;
+    }
+
     TFileAt at_;
     std::deque<std::string> parts_;
+    std::string shown_;
     int links_ = 0;
+    std::optional<TErrorCause> planted_;
 };
 
 } // namespace
-
-bool TrustedIn(int folder, uid_t owner) {
-    struct stat dir {};
-    if (::fstat(folder, &dir) != 0) {
-        return false;
-    }
-    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
-    return !shared || owner == ::geteuid() || owner == dir.st_uid;
-}
 
 std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-THandle WalkToFolder(const std::filesystem::path& dir) {
-    TWalk walk(StartOf(dir.string()), PartsOf(dir.string()));
+THandle WalkToFolder(const std::filesystem::path& dir, std::optional<TErrorCause>* planted) {
+    const std::string path = dir.string();
+    TWalk walk(StartOf(path), PartsOf(path), IsAbsolute(path) ? "/" : "");
     if (const int error = walk.Run(true); error != 0) {
+        if (planted != nullptr) {
+            *planted = walk.Planted();
+        }
         errno = error;
         return TFd();
     }
@@ -180,9 +223,9 @@ TFolderCheck CheckFolder(const std::filesystem::path& dir) {
 }
 
 TFileAt FollowLinks(int folder, const std::string& name, const std::filesystem::path& file) {
-    TWalk walk(TFd(::openat(folder, ".", kFolderFlags)), {name});
+    TWalk walk(TFd(::openat(folder, ".", kFolderFlags)), {name}, file.parent_path().string());
     if (const int error = walk.Run(false); error != 0) {
-        ThrowFileError(error, file);
+        throw TCalcError(FileErrorText(error), file.string()).WithCause(walk.Planted());
     }
     return std::move(walk.At());
 }

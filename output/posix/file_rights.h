@@ -25,4 +25,8 @@ bool CarryOverRights(int from, const struct stat& old, int to, const std::filesy
 // takes the ACL and the attributes, as the one the old file is on did.
 bool PredictRightsKept(int from, const struct stat& old);
 
+// Whether the running user may replace or remove other users' files in a sticky folder it does
+// not own (Linux: CAP_FOWNER), where the others may only replace their own.
+bool MayOverrideStickyFolders();
+
 } // namespace cadrimo

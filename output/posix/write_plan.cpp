@@ -6,14 +6,34 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace cadrimo {
 
+namespace {
+
+// What a sticky folder allows: another user's file there may be replaced only by the folder's
+// owner or a user privileged to, as the kernel's rename decides.
+void JudgeSticky(int folder, const struct stat& old, TWriteFacts& facts) {
+    struct stat dir {};
+    if (::fstat(folder, &dir) != 0 || (dir.st_mode & S_ISVTX) == 0) {
+        return;
+    }
+    const uid_t self = ::geteuid();
+    facts.keptBySticky = old.st_uid != self && dir.st_uid != self && !MayOverrideStickyFolders();
+    facts.teamFile = (dir.st_mode & S_IWOTH) == 0 && old.st_nlink == 1;
+}
+
+} // namespace
+
 TWriteDecision DecideWrite(const TWriteFacts& facts) {
     if (!facts.exists) {
         return {TWriteWay::Create, facts.createError};
+    }
+    if (facts.keptBySticky) {
+        return {TWriteWay::InPlace, facts.teamFile && facts.readable ? 0 : EACCES};
     }
     if (facts.createError == 0 && facts.rightsKept) {
         return {TWriteWay::Replace, 0};
@@ -34,8 +54,14 @@ TWritePlan PlanWrite(const std::filesystem::path& file, const TFileAt& target,
     TWriteFacts facts;
     facts.exists = plan.old.Exists();
     facts.readable = plan.old.readable;
-    facts.createError = probe.MakeReplacement(target, plan.old);
-    facts.rightsKept = facts.exists && facts.createError == 0 && probe.RightsKept(plan.old);
+    if (facts.exists) {
+        JudgeSticky(target.folder.get(), plan.old.st, facts);
+    }
+    // No new file where it could not take the old one's place.
+    if (!facts.keptBySticky) {
+        facts.createError = probe.MakeReplacement(target, plan.old);
+        facts.rightsKept = facts.exists && facts.createError == 0 && probe.RightsKept(plan.old);
+    }
     const TWriteDecision decision = DecideWrite(facts);
     if (decision.error != 0) {
         ThrowFileError(decision.error, file);

@@ -23,7 +23,7 @@ std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
 }
 
 // The path is Windows' to resolve, as any program's; the handle keeps the folder where it is.
-THandle WalkToFolder(const std::filesystem::path& dir) {
+THandle WalkToFolder(const std::filesystem::path& dir, std::optional<TErrorCause>* /*planted*/) {
     THandle folder(OpenFolderHandle((dir.empty() ? std::filesystem::path(".") : dir).wstring()));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!folder.valid() || ::GetFileInformationByHandle(folder.get(), &info) == 0) {

@@ -20,6 +20,8 @@
 
 #include <functional>
 #include <memory>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +41,12 @@ constexpr int kVhfUhf64 = 2; // the table's row of that label
 // "2.5" written with the user's decimal separator, which passes the predivider check.
 QString LocaleFraction() {
     return QString("2") + QLocale::system().decimalPoint() + "5";
+}
+
+// The user database's name of `uid`, else the number.
+QString UserName(uid_t uid) {
+    const passwd* entry = ::getpwuid(uid);
+    return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
 }
 
 // The other separator of the two, which does not.
@@ -269,6 +277,29 @@ private slots:
         ClickCalculate();
         QCOMPARE(presenter_->errors.last(), QString("Integer overflow"));
         QCOMPARE(presenter_->errorInformation.last(), QString());
+    }
+
+    // A link another user could have planted is refused, and the box names it and its owner.
+    void errorsNameARefusedLink() {
+        const QTemporaryDir target;
+        QVERIFY(target.isValid());
+        QVERIFY(QFile::setPermissions(target.path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::WriteOther |
+                                          QFileDevice::ExeOther));
+        const QByteArray link = QFile::encodeName(target.path() + "/iftable.inc");
+        QVERIFY(::symlink("elsewhere.inc", link.constData()) == 0);
+        if (::lchown(link.constData(), 65534, 65534) != 0) {
+            QSKIP("giving a link to another user needs root");
+        }
+        OpenWindow(target.path().toStdString());
+        ClickCalculate();
+        QCOMPARE(presenter_->errors, QStringList{"File access denied"});
+        QCOMPARE(presenter_->errorInformation,
+                 QStringList{"Not written to " + target.path() + ": iftable.inc\n" + target.path() +
+                             "/iftable.inc: a link of user " + UserName(65534) +
+                             " in a folder others may write: not followed"});
+        QVERIFY(!QFile::exists(target.path() + "/elsewhere.inc"));
     }
 
     // The run reads the fields as they are at the click, edits included.
