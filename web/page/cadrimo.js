@@ -92,7 +92,7 @@
     function attachWindow() {
         attachComboBox({
             input: $('cmbSelect'), button: $('cmbSelectButton'), list: $('cmbSelectList'),
-            labels, changed: cmbSelectChange,
+            labels, changed: cmbSelectChange, stepped: announce,
         });
         $('btnCalculate').addEventListener('click', btnCalculateClick);
         $('btnClose').addEventListener('click', btnCloseClick);
@@ -246,14 +246,19 @@
         quiet();
         dueAnnouncement = setTimeout(() => {
             dueAnnouncement = null;
-            $('announce').textContent = text;
+            region().textContent = text;
         }, kAnnounceDelayMs);
     }
 
     function quiet() {
         clearTimeout(dueAnnouncement);
         dueAnnouncement = null;
-        $('announce').textContent = '';
+        region().textContent = '';
+    }
+
+    // The live region, or a stand-in while the page below the window is not read yet.
+    function region() {
+        return $('announce') || {};
     }
 
     // Where this run's files went, as its boxes say it.

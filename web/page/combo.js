@@ -13,8 +13,9 @@ function labelIndex(labels, text) {
     return labels.findIndex((label) => label.toLowerCase() === wanted);
 }
 
-// input, button, list: the elements; labels: the entries; changed(): the text has changed.
-function attachComboBox({ input, button, list, labels, changed }) {
+// input, button, list: the elements; labels: the entries; changed(): the text has changed;
+// stepped(label): Up or Down in the closed field took that entry.
+function attachComboBox({ input, button, list, labels, changed, stepped }) {
     let shown = []; // indices of the listed labels
     let active = -1; // index into shown, -1 for none
 
@@ -102,10 +103,10 @@ function attachComboBox({ input, button, list, labels, changed }) {
         const next = index < 0 ? (by > 0 ? 0 : -1) : index + by;
         if (next >= 0 && next < labels.length && next !== index) {
             input.value = labels[next];
-            // Selected whole, as the window's field is: a screen reader reads a selection, not
-            // a text a script set.
-            input.select();
+            input.select(); // as the window's field
             changed();
+            // A screen reader says nothing of a text a script set.
+            stepped(labels[next]);
         }
     }
 

@@ -97,21 +97,26 @@ describe('the project selector', { timeout: 120000 }, () => {
     test('Up and Down in the closed field step to the project before or after', async () => {
         const page = await openPage(shared.browser);
         await pressAccessKey(page, 'p');
+        // Each step that takes an entry says it in the live region.
         const steps = [
-            ['ArrowUp', 0], // nothing before the first
-            ['ArrowDown', 1], ['ArrowDown', 2], ['ArrowUp', 1],
+            ['ArrowUp', 0, false], // nothing before the first
+            ['ArrowDown', 1, true], ['ArrowDown', 2, true], ['ArrowUp', 1, true],
         ];
         // Selected whole, as a screen reader then reads it.
         const wholeSelected = () => page.evaluate(() => {
             const input = document.getElementById('cmbSelect');
             return input.selectionStart === 0 && input.selectionEnd === input.value.length;
         });
-        for (const [key, index] of steps) {
+        for (const [key, index, said] of steps) {
             await page.keyboard.press(key);
             const seen = await selector(page);
             assert.deepEqual([seen.text, seen.expanded, seen.predivider],
                 [labels[index], 'false', ['1', '256', '64'][index]], `${key} to ${index}`);
             assert.ok(await wholeSelected(), `${key} to ${index}`);
+            if (said) {
+                await page.waitForFunction((label) => document.getElementById('announce')
+                    .textContent === label, labels[index]);
+            }
         }
         await typeInSelector(page, labels[labels.length - 1]);
         await page.keyboard.press('Enter');
