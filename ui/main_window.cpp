@@ -3,12 +3,12 @@
 #include "calc/calc_error.h"
 #include "calc/project_table.h"
 #include "calc/run/calculation_run.h"
+#include "calc/run/run_summary.h"
 #include "output/include_folder.h"
 #include "ui/accessibility.h"
 #include "ui/announcement.h"
 #include "ui/control_binding.h"
 #include "ui/message_presenter.h"
-#include "ui/run_summary.h"
 #include "ui/table/control_table.h"
 #include "ui/utf8_text.h"
 #include "ui/window_font.h"
@@ -305,7 +305,7 @@ void Tform1::btnCalculateClick() {
             // The notice of bad input says all there is; the results are heard, also after an
             // LCD run, which shows no box.
             if (!outcome.endedOnInputNotice) {
-                AnnounceResults();
+                AnnounceResults(outcome);
             }
         } catch (const TCalcError& error) {
             presenter_.ShowError(this, ErrorText(error), Informative(&error));
@@ -343,12 +343,9 @@ QString Tform1::Informative(const TCalcError* error) const {
     return lines.join('\n');
 }
 
-void Tform1::AnnounceResults() {
-    std::vector<TNamedResult> results;
-    for (const QLineEdit* field : {ledtT1, ledtT2, ledtT3, ledtT4, ledtZ}) {
-        results.emplace_back(field->accessibleName(), field->text());
-    }
-    dueAnnouncement_ = RunSummary(results, written_.size());
+void Tform1::AnnounceResults(const TRunOutcome& outcome) {
+    const QString folder = FolderText(folder_.Dir(), QDir::currentPath());
+    dueAnnouncement_ = QString::fromStdString(RunSummary(outcome, folder.toStdString()));
     AnnounceWhenActive();
 }
 

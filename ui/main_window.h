@@ -19,6 +19,10 @@ class QLineEdit;
 class QLocale;
 class QPushButton;
 
+namespace cadrimo {
+struct TRunOutcome;
+} // namespace cadrimo
+
 namespace cadrimo::ui {
 
 class TAnnouncement;
@@ -92,9 +96,9 @@ private:
     // The informative text of a box: where this run's files went, and the file an error is
     // about.
     QString Informative(const TCalcError* error = nullptr) const;
-    // Tells screen readers what the run came to: the results shown and the files written, as
+    // Tells screen readers what the run came to: each band's results and the files written, as
     // soon as the window is active.
-    void AnnounceResults();
+    void AnnounceResults(const TRunOutcome& outcome);
     void AnnounceWhenActive();
     // A Close while the run waits for its folder: ends the wait and tells the run to give up.
     bool EndWaitOnClose();

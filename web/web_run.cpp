@@ -2,11 +2,13 @@
 #include "calc/calc_error.h"
 #include "calc/run/calculation_run.h"
 #include "calc/run/request_fields.h"
+#include "calc/run/run_summary.h"
 #include "web/page_text.h"
 #include "web/web_window.h"
 
 #include <emscripten.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -25,6 +27,9 @@ std::string lastError;
 std::string lastErrorFile; // the include file the error is about, if any
 // The field the run's last box (an input notice or the error) was about, if any.
 std::string_view lastInput;
+// What the last run came to, where it came to results: neither bad input nor an error.
+std::optional<TRunOutcome> lastResults;
+std::string lastSummary;
 
 // The request's text for the field of that name, or null.
 std::string* RequestText(std::string_view control) {
@@ -68,6 +73,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const cadrimo::web::TPageText* cadrimo_last_inpu
     return cadrimo::web::PageText(cadrimo::web::lastInput);
 }
 
+// What the last run came to, as screen readers hear it, its files written to `folder` (UTF-8, as
+// the page names where they went); empty after bad input or an error, which their boxes tell.
+extern "C" EMSCRIPTEN_KEEPALIVE const cadrimo::web::TPageText*
+cadrimo_run_summary(const char* folder) {
+    using namespace cadrimo::web;
+    lastSummary = lastResults ? cadrimo::RunSummary(*lastResults, folder) : std::string();
+    return PageText(lastSummary);
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const cadrimo::web::TPageText* cadrimo_folder() {
     return cadrimo::web::PageText(cadrimo::web::kFolder);
 }
@@ -80,12 +94,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void cadrimo_run() {
     web::lastError.clear();
     web::lastErrorFile.clear();
     web::lastInput = {};
+    web::lastResults.reset();
     ::mkdir(web::kFolder, 0777);
     web::TWebWindow window;
     try {
         const TRunOutcome outcome = RunCalculation(web::request, window, web::kFolder);
         if (outcome.noticeInput != nullptr) {
             web::lastInput = outcome.noticeInput->control;
+        }
+        if (!outcome.endedOnInputNotice) {
+            web::lastResults = outcome;
         }
     } catch (const TCalcError& error) {
         web::lastError = error.Text();

@@ -107,6 +107,10 @@ public:
         Notice(text);
     }
     void Band(TBandResult result) { outcome_.bands.push_back(result); }
+    void Solved(const TTimingSet& set) {
+        outcome_.solvedSets.push_back(set);
+        Band(TBandResult::Solved);
+    }
 
 private:
     void Reported(const TFileReport& report) {
@@ -134,7 +138,7 @@ void RunLed(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInpu
         window.ShowTimingFields(*set, false);
         window.RefreshWindow();
         WriteIncludeFiles(row, TFileBand::First, {.set = *set, .twoBand = twoBand}, run.Folder());
-        run.Band(TBandResult::Solved);
+        run.Solved(*set);
         run.Notice(twoBand ? kNoticeHfCompleted : kNoticeLedCompleted);
     } else {
         run.Band(TBandResult::NotFound);
@@ -148,7 +152,7 @@ void RunLed(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInpu
         window.ShowTimingFields(*set, false);
         window.RefreshWindow();
         WriteIncludeFiles(row, TFileBand::Second, {.set = *set, .twoBand = true}, run.Folder());
-        run.Band(TBandResult::Solved);
+        run.Solved(*set);
         run.Notice(kNoticeUhfCompleted);
     } else {
         run.Band(TBandResult::NotFound);
@@ -162,7 +166,7 @@ void RunLcd(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInpu
         run.Window().ShowTimingFields(*set, true);
         run.Window().RefreshWindow();
         WriteIncludeFiles(row, TFileBand::First, {.set = *set}, run.Folder());
-        run.Band(TBandResult::Solved);
+        run.Solved(*set);
     } else {
         run.Band(TBandResult::NotFound);
         run.Notice(kNoticeLcdNotFound);
@@ -229,6 +233,7 @@ void Calculate(const TCalcRequest& request, TRunState& run) {
         return;
     }
 
+    run.Outcome().project = row;
     if (row->family == TProjectFamily::Led) {
         RunLed(run, *row, K, in);
     } else {

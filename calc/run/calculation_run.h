@@ -3,12 +3,15 @@
 #include "calc/run/calc_request.h"
 #include "calc/run/request_fields.h"
 #include "calc/run/window_operations.h"
+#include "calc/timing_set.h"
 #include "output/include_folder.h"
 
 #include <filesystem>
 #include <vector>
 
 namespace cadrimo {
+
+struct TProjectInfo;
 
 enum class TBandResult { Solved, NotFound };
 
@@ -20,6 +23,10 @@ struct TRunOutcome {
     const TRequestField* noticeInput = nullptr;
     // The searched bands in order: the first, then the second of a two-band project.
     std::vector<TBandResult> bands;
+    // The constants of each solved band, in the order of `bands`.
+    std::vector<TTimingSet> solvedSets;
+    // The project whose bands were searched; null for a run that searched none.
+    const TProjectInfo* project = nullptr;
     // Every include file the run made, in order: written, or compared or recorded in their
     // stead (see TFolderMode).
     std::vector<TFileReport> files;

@@ -1,6 +1,7 @@
 """The window as a screen reader sees it over AT-SPI: every field named, the selector labelled by
 its label, no "frame" below the window, every field's text, caret and attribute run whole, the
-boxes read out as alerts with their texts, each run's results in a notification, and Ctrl+Q.
+boxes read out as alerts with their texts, each run's results in a notification (both bands of a
+two-band run), and Ctrl+Q.
 
 Run on a display with a session bus: atspi_test.py CADRIMO WORK_DIR. Exits 77 (skipped) where
 the accessibility bus cannot start."""
@@ -21,6 +22,11 @@ FIELD_NAMES = {
 }
 LED_COMPLETED = ("Calculation was completed, include files were created...\n" + " " * 12 +
                  "Now you can start compilation.")
+VHF_UHF_64 = "VHF_UHF/64  : 25 000 * Fx =   T*[7*(36 + 3*T1) + 6 + 3*T2) + 12 + 3*T3 + Z"
+HF_COMPLETED = ("Calculation for HF was completed, include files were created...\n" + " " * 12 +
+                "Now it will start UHF calculation.")
+UHF_COMPLETED = ("Calculation for UHF was completed, include files are created...\n" + " " * 14 +
+                 "You can start the compillation.")
 ALL_LCD = "All LCD     : 25 000 * Fx =  T3*[T2*(4 + 9*T1) + 4]+  5 + 9*T4 + Z"
 INPUTS = {"Xtal [MHz]": "10", "IF [MHz]": "10", "VHF Observed": "1000000",
           "VHF Expected": "1000000", "UHF Observed": "1000000", "UHF Expected": "1000000",
@@ -139,7 +145,13 @@ def check_alert(app, caption, shown, notifications):
     assert not notifications.unchecked(), "notified %r beside a box" % notifications.unchecked()
     (ok,) = [b for b in by_role(alert, pyatspi.ROLE_PUSH_BUTTON) if b.name == "OK"]
     press(ok)
-    wait_for("the alert to close", lambda: None if open_alert(app) else True)
+    wait_for("the alert to close", lambda: None if is_open(app, shown) else True)
+
+
+def is_open(app, shown):
+    """The box that reads `shown` is still open: the run's next box may follow it at once."""
+    alert = open_alert(app)
+    return alert is not None and alert.description == shown
 
 
 def check_field_texts(fields, texts):
@@ -194,13 +206,24 @@ def main():
         press(buttons["Calculate"])
         written = "Written to %s: iftable.inc, t1234led.inc, z4led.inc" % os.path.realpath(work)
         check_alert(app, "Cadrimo", LED_COMPLETED + "\n" + written, notifications)
-        notifications.expect("T1=161 T2=175 T3=49 Z=1, 3 files written")
+        notifications.expect("T1=161 T2=175 T3=49 Z=1, 3 files written to %s"
+                             % os.path.realpath(work))
         check_field_texts(fields, {"T1": "161", "T2": "175", "T3": "49", "T4": "", "Z": "1"})
+
+        # Two bands: a notice each, then one notification that names both.
+        selector_text.queryEditableText().setTextContents(VHF_UHF_64)
+        press(buttons["Calculate"])
+        check_alert(app, "Cadrimo", HF_COMPLETED + "\n" + written, notifications)
+        check_alert(app, "Cadrimo", UHF_COMPLETED + "\n" + written + ", t123uled.inc",
+                    notifications)
+        notifications.expect("VHF: T1=161 T2=175 T3=49 Z=1; UHF: T1=31 T2=141 T3=49 Z=1, "
+                             "4 files written to %s" % os.path.realpath(work))
 
         # An LCD result shows no box: the notification alone tells it.
         selector_text.queryEditableText().setTextContents(ALL_LCD)
         press(buttons["Calculate"])
-        notifications.expect("T1=11 T2=10 T3=240 T4=203 Z=8, 3 files written")
+        notifications.expect("T1=11 T2=10 T3=240 T4=203 Z=8, 3 files written to %s"
+                             % os.path.realpath(work))
         assert open_alert(app) is None, "a box after an LCD result"
         check_field_texts(fields, dict(INPUTS, T1="11", T2="10", T3="240", T4="203", Z="8"))
 

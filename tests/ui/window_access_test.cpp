@@ -151,7 +151,8 @@ private slots:
     }
 
     // A run that came to results is announced once its last notice is closed, again at the
-    // next run with the same text; bad input and errors, whose boxes say it all, are not.
+    // next run with the same text, each band of two by its name and the files by their folder
+    // (%1); bad input and errors, whose boxes say it all, are not.
     void eachRunIsAnnounced_data() {
         QTest::addColumn<int>("project");
         QTest::addColumn<QString>("field");
@@ -159,13 +160,14 @@ private slots:
         QTest::addColumn<QString>("announced");
         QTest::newRow("LED") << 0 << "edtXtal"
                              << "10"
-                             << "T1=161 T2=175 T3=49 Z=1, 3 files written";
+                             << "T1=161 T2=175 T3=49 Z=1, 3 files written to %1";
         QTest::newRow("two bands") << kVhfUhf64 << "edtXtal"
                                    << "10"
-                                   << "T1=31 T2=141 T3=49 Z=1, 4 files written";
+                                   << "VHF: T1=161 T2=175 T3=49 Z=1; UHF: T1=31 T2=141 T3=49 Z=1, "
+                                      "4 files written to %1";
         QTest::newRow("LCD, no notice") << cadrimo::kAllLcd << "edtXtal"
                                         << "10"
-                                        << "T1=11 T2=10 T3=240 T4=203 Z=8, 3 files written";
+                                        << "T1=11 T2=10 T3=240 T4=203 Z=8, 3 files written to %1";
         QTest::newRow("input notice") << 0 << "edtXtal"
                                       << ""
                                       << "";
@@ -180,6 +182,9 @@ private slots:
         QFETCH(QString, announced);
         const QTemporaryDir folder;
         OpenWindow(folder.path().toStdString());
+        if (!announced.isEmpty()) {
+            announced = announced.arg(folder.path());
+        }
         auto* announcement = window_->findChild<cadrimo::ui::TAnnouncement*>();
         const TShowCounter counter(announcement);
         QList<int> shownAtNotices;

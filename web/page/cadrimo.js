@@ -9,6 +9,9 @@
     const kLoadingShownAfterMs = 300;
     const kCloseGraceMs = 1000;
     // What Close does on a page: the browser closes only a page that a script opened.
+    // An announcement waits this long after the focus has moved, which a screen reader says
+    // first and would otherwise cut it short with.
+    const kAnnounceDelayMs = 150;
 
     // What the page's build put in of the module's tables (see tools/inline_page.mjs).
     const tables = JSON.parse($('cadrimoTables').textContent);
@@ -23,9 +26,9 @@
     });
     let folder = null; // the folder the user chose, where the browser lets a page write one
     let folderRefused = false; // the chosen folder refused this run's file
-    let run = { number: 0, time: null, files: 0, dialogs: 0 }; // the last run
+    let run = { number: 0, time: null, files: 0, lastBox: '' }; // the last run
     let files = null; // the list of the files the page holds
-    let closing = false; // Close ends the page without asking
+    let dueAnnouncement = null; // the timer of the text the live region says next
 
     function setState(state) {
         document.body.dataset.state = state;
@@ -89,7 +92,7 @@
     function attachWindow() {
         attachComboBox({
             input: $('cmbSelect'), button: $('cmbSelectButton'), list: $('cmbSelectList'),
-            labels, changed: cmbSelectChange,
+            labels, changed: cmbSelectChange, stepped: announce,
         });
         $('btnCalculate').addEventListener('click', btnCalculateClick);
         $('btnClose').addEventListener('click', btnCloseClick);
@@ -97,8 +100,11 @@
         $(tables.firstFocus).focus({ preventScroll: true });
     }
 
-    // The buttons below the window, which the HTML has once it is read whole.
+    // The buttons below the window and the boxes, which the HTML has once it is read whole.
     function attachPageButtons() {
+        for (const id of ['notice', 'error']) {
+            $(id).addEventListener('keydown', closeOnEnter);
+        }
         $('copyLink').addEventListener('click', copyLink);
         $('copyLink').disabled = false;
         if ('showDirectoryPicker' in window) {
@@ -123,14 +129,27 @@
 
     function showDialog(id, text, info) {
         const dialog = $(id);
+        // The page behind a box is hidden from screen readers, and read again once it closes:
+        // the live region must then hold nothing said before.
+        quiet();
         $(`${id}Text`).textContent = text;
         $(`${id}Info`).textContent = info || '';
-        run.dialogs += 1;
+        run.lastBox = text;
         return new Promise((resolve) => {
             dialog.addEventListener('close', () => resolve(), { once: true });
             dialog.showModal();
-            $(`${id}Ok`).focus();
+            // The box itself takes the focus, which a screen reader reads once with its name and
+            // text; focused on its button, the box went unread where the field the focus left
+            // was hidden behind it first. Enter and Space close it, as OK does.
+            dialog.focus();
         });
+    }
+
+    function closeOnEnter(event) {
+        if (event.target === event.currentTarget && (event.key === 'Enter' || event.key === ' ')) {
+            event.preventDefault();
+            event.currentTarget.close();
+        }
     }
 
     // A text the module gives (see its TPageText): the UTF-8 bytes at the first word's address,
@@ -184,8 +203,8 @@
             return new Promise((resolve) => setTimeout(resolve, 0));
         },
         showNotice(text, written) {
-            const where = folder ? `${folder.name} and this page` : 'this page';
-            return showDialog('notice', text, written ? `Written to ${where}: ${written}` : '');
+            return showDialog('notice', text, written ? `Written to ${whereFilesGo()}: ${written}`
+                : '');
         },
         // Gives '' or the text of the error that kept the file from the chosen folder.
         async fileWritten(path) {
@@ -221,22 +240,37 @@
         }
     }
 
-    // Says it to a screen reader, again when it is the same text as before.
+    // Says it to a screen reader, again when it is the same text as before. Every message of
+    // the page goes through here, so that a box or a run empties what is due or said.
     function announce(text) {
-        const region = $('announce');
-        region.textContent = '';
-        setTimeout(() => {
-            region.textContent = text;
-        }, 50);
+        quiet();
+        dueAnnouncement = setTimeout(() => {
+            dueAnnouncement = null;
+            region().textContent = text;
+        }, kAnnounceDelayMs);
     }
 
-    // What a run that showed no dialog did: its constants and how many files it wrote.
+    function quiet() {
+        clearTimeout(dueAnnouncement);
+        dueAnnouncement = null;
+        region().textContent = '';
+    }
+
+    // The live region, or a stand-in while the page below the window is not read yet.
+    function region() {
+        return $('announce') || {};
+    }
+
+    // Where this run's files went, as its boxes say it.
+    function whereFilesGo() {
+        return folder ? `${folder.name} and this page` : 'this page';
+    }
+
+    // What the run came to (the module's words, as the window's), or '' after bad input or an
+    // error.
     function runSummary() {
-        const parts = kTimingFields.map((name) => [name.replace('ledt', ''), $(name).value])
-            .filter(([, value]) => value !== '')
-            .map(([key, value]) => `${key}=${value}`);
-        const files = `${run.files} ${run.files === 1 ? 'file' : 'files'} written`;
-        return parts.length ? `${parts.join(' ')}, ${files}` : files;
+        const text = module.ccall('cadrimo_run_summary', 'number', ['string'], [whereFilesGo()]);
+        return textOf(text);
     }
 
     async function chooseFolder() {
@@ -268,10 +302,11 @@
             }
         }
         try {
+            quiet();
             clearInputMark();
             setRequest(project, fields);
             folderRefused = false;
-            run = { number: run.number + 1, time: new Date(), files: 0, dialogs: 0 };
+            run = { number: run.number + 1, time: new Date(), files: 0, lastBox: '' };
             await module.ccall('cadrimo_run', null, [], [], { async: true });
             files.list(run.number);
             const error = textOf(module._cadrimo_last_error());
@@ -282,40 +317,54 @@
                 await showDialog('error', error,
                     file ? `Not written to ${where}: ${fileNameOf(file)}` : '');
             }
-            markInput(textOf(module._cadrimo_last_input()));
-            if (run.dialogs === 0) {
-                announce(runSummary());
+            markInput(textOf(module._cadrimo_last_input()), run.lastBox);
+            // Once the last box has closed and the focus is back, as the window says it.
+            const summary = runSummary();
+            if (summary) {
+                announce(summary);
             }
         } finally {
             setState('idle');
         }
     }
 
-    // The field a run's box was about, as the window does it: marked invalid for screen readers
-    // and focused once the box has closed, until it is edited or the next run starts.
-    function markInput(control) {
+    // The field a run's box was about, as the window does it: marked invalid for screen readers,
+    // its description starting with what was wrong, and focused once the box has closed, until
+    // it is edited or the next run starts.
+    function markInput(control, problem) {
         if (!control) {
             return;
         }
         const field = $(control);
         field.setAttribute('aria-invalid', 'true');
-        field.addEventListener('input', () => field.removeAttribute('aria-invalid'), { once: true });
+        $('inputProblem').textContent = problem;
+        field.setAttribute('aria-describedby', `inputProblem ${explanationOf(field)}`);
+        field.addEventListener('input', () => unmark(field), { once: true });
         field.focus();
+    }
+
+    // The id of the field's own explanation.
+    function explanationOf(field) {
+        return field.getAttribute('aria-describedby').replace(/^inputProblem /, '');
+    }
+
+    function unmark(field) {
+        field.removeAttribute('aria-invalid');
+        field.setAttribute('aria-describedby', explanationOf(field));
     }
 
     function clearInputMark() {
         for (const { control } of requestFields) {
-            $(control).removeAttribute('aria-invalid');
+            unmark($(control));
         }
     }
 
+    // Files not yet downloaded make the browser ask first, as leaving the page does.
     function btnCloseClick() {
-        closing = true;
         window.close();
-        // Where the browser keeps the page open, leaving it later asks again, and the user
-        // hears why nothing happened; where it closes it, it does so within this time.
+        // Where the browser keeps the page open the user hears why nothing happened; where it
+        // closes it, it does so within this time.
         setTimeout(() => {
-            closing = false;
             announce('The browser keeps this page open: close its tab to leave Cadrimo');
         }, kCloseGraceMs);
     }
@@ -346,7 +395,7 @@
     }
 
     function askBeforeLeaving(event) {
-        if (!closing && files.undelivered()) {
+        if (files.undelivered()) {
             event.preventDefault();
             event.returnValue = '';
         }

@@ -1,8 +1,10 @@
 // The project selector: an editable field with a list of every project behind it (the ARIA 1.2
-// combobox with a list popup), opened by Down, its button or a click into the field. Opening it
+// combobox with a list popup), opened by Alt+Down, its button or a click into the field; Up and
+// Down in the closed field step to the project before or after, as the window's do. Opening it
 // lists all projects whatever the field holds; typing narrows the list to the labels that start
 // with the text, as the window's inline completion matches them, and highlights the first;
-// Enter takes the highlighted entry.
+// Enter takes the highlighted entry. Up and Down in the open list move the highlight alone, so
+// that a screen reader hears one option a key.
 'use strict';
 
 // The entry whose label the text is (as the window matches it: whole, in any case), or -1.
@@ -11,8 +13,9 @@ function labelIndex(labels, text) {
     return labels.findIndex((label) => label.toLowerCase() === wanted);
 }
 
-// input, button, list: the elements; labels: the entries; changed(): the text has changed.
-function attachComboBox({ input, button, list, labels, changed }) {
+// input, button, list: the elements; labels: the entries; changed(): the text has changed;
+// stepped(label): Up or Down in the closed field took that entry.
+function attachComboBox({ input, button, list, labels, changed, stepped }) {
     let shown = []; // indices of the listed labels
     let active = -1; // index into shown, -1 for none
 
@@ -37,7 +40,17 @@ function attachComboBox({ input, button, list, labels, changed }) {
             option.textContent = labels[index];
             return option;
         }));
+        highlight(active);
+    }
+
+    // Moves the highlight to shown[at] (-1: none), touching only the two options it concerns.
+    function highlight(at) {
+        if (active >= 0 && active !== at) {
+            list.children[active].setAttribute('aria-selected', 'false');
+        }
+        active = at;
         if (active >= 0) {
+            list.children[active].setAttribute('aria-selected', 'true');
             input.setAttribute('aria-activedescendant', optionId(shown[active]));
             list.children[active].scrollIntoView({ block: 'nearest' });
         } else {
@@ -83,14 +96,32 @@ function attachComboBox({ input, button, list, labels, changed }) {
         }
         changed();
     });
+    // The closed field: the project before or after the one it names (from none, Down takes
+    // the first); nothing past either end.
+    function stepProject(by) {
+        const index = labelIndex(labels, input.value);
+        const next = index < 0 ? (by > 0 ? 0 : -1) : index + by;
+        if (next >= 0 && next < labels.length && next !== index) {
+            input.value = labels[next];
+            input.select(); // as the window's field
+            changed();
+            // A screen reader says nothing of a text a script set.
+            stepped(labels[next]);
+        }
+    }
+
+    function step(by) {
+        if (!isOpen()) {
+            stepProject(by);
+        } else if (shown.length) {
+            highlight(Math.min(Math.max(active + by, 0), shown.length - 1));
+        }
+    }
+
     input.addEventListener('keydown', (event) => {
-        const step = (by) => {
-            active = Math.min(Math.max(active + by, 0), shown.length - 1);
-            render();
-        };
         switch (event.key) {
         case 'ArrowDown':
-            if (!isOpen() || event.altKey) {
+            if (event.altKey) {
                 openAll();
             } else {
                 step(1);
@@ -99,7 +130,7 @@ function attachComboBox({ input, button, list, labels, changed }) {
         case 'ArrowUp':
             if (event.altKey) {
                 close();
-            } else if (isOpen()) {
+            } else {
                 step(-1);
             }
             break;

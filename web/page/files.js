@@ -36,7 +36,7 @@ function attachFileList({ fs, dir, announce, copyText, runKeptScript }) {
         return `run ${writer.number} at ${time}${last}`;
     }
 
-    function fileItem(name, url) {
+    function fileItem(name, url, at) {
         const link = document.createElement('a');
         link.href = url;
         link.download = name;
@@ -44,7 +44,10 @@ function attachFileList({ fs, dir, announce, copyText, runKeptScript }) {
         link.addEventListener('click', () => undelivered.delete(name));
         const writer = document.createElement('span');
         writer.className = 'writer';
+        writer.id = `writer${at}`;
         writer.textContent = writerText(name);
+        // Read with the link, so that a file of an earlier run is told from the last one's.
+        link.setAttribute('aria-describedby', writer.id);
         const show = document.createElement('button');
         show.type = 'button';
         show.textContent = 'Show';
@@ -66,7 +69,7 @@ function attachFileList({ fs, dir, announce, copyText, runKeptScript }) {
         }
         const files = heldFiles();
         urls = files.map(({ data }) => URL.createObjectURL(new Blob([data])));
-        $('files').replaceChildren(...files.map(({ name }, i) => fileItem(name, urls[i])));
+        $('files').replaceChildren(...files.map(({ name }, i) => fileItem(name, urls[i], i)));
         $('downloadAll').disabled = files.length === 0;
         $('clearFiles').disabled = files.length === 0;
         if (!files.some(({ name }) => name === $('viewerName').textContent)) {

@@ -61,10 +61,14 @@ async function invalidity(page, selector) {
 async function watchAnnouncements(page) {
     await page.evaluate(() => {
         window.testAnnounced = [];
+        window.testAnnouncedWhere = []; // the focus and any open box as each text came
         new MutationObserver(() => {
             const text = document.getElementById('announce').textContent;
             if (text) {
                 window.testAnnounced.push(text);
+                const box = document.querySelector('dialog[open]');
+                window.testAnnouncedWhere.push({ text, focus: document.activeElement.id,
+                    box: box ? box.id : null });
             }
         }).observe(document.getElementById('announce'),
             { childList: true, characterData: true, subtree: true });
@@ -103,6 +107,11 @@ describe('the page read out', { timeout: 180000 }, () => {
         }
         assert.equal((await accessible(page, '#cmbSelect')).role, 'combobox');
         assert.equal((await accessible(page, '#edtXtal')).role, 'textbox');
+        // The page's own buttons are explained too.
+        for (const id of ['downloadAll', 'clearFiles', 'chooseFolder', 'copyLink']) {
+            const seen = await accessible(page, `#${id}`);
+            assert.ok(seen.description && seen.description !== seen.name, id);
+        }
         assert.equal(await page.getByRole('main').count(), 1);
         assert.equal(await page.getByRole('heading', { level: 1 }).textContent(),
             'Cadrimo for LED and LCD Projects');
@@ -162,17 +171,19 @@ describe('the page read out', { timeout: 180000 }, () => {
         }
     });
 
-    test('the dialogs are alert dialogs named and described by their boxes', async () => {
+    // Focused on itself, a box is read once: its name, then its text as its content. An alert
+    // dialog was read again as an alert, a description read the text twice, and a box focused
+    // on its button was not read at all where the field the focus left was hidden behind it.
+    test('the dialogs are dialogs named by their titles and focused on themselves', async () => {
         const page = await openPage(shared.browser);
         await page.click('#btnCalculate');
         await page.waitForSelector('#notice[open]');
-        assert.deepEqual(await accessible(page, '#notice'), {
-            role: 'alertdialog', name: 'Cadrimo',
-            description: 'Calculation was completed, include files were created... '
-                + 'Now you can start compilation. '
-                + 'Written to this page: iftable.inc, t1234led.inc, z4led.inc',
-        });
-        await page.click('#noticeOk');
+        assert.deepEqual(await accessible(page, '#notice'),
+            { role: 'dialog', name: 'Cadrimo', description: undefined });
+        assert.equal(await page.locator('#notice').getByText(
+            'Written to this page: iftable.inc, t1234led.inc, z4led.inc').count(), 1);
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'notice');
+        await page.keyboard.press('Enter'); // closes it, as OK does
         await page.waitForFunction(() => document.body.dataset.state === 'idle');
         const list = await accessible(page, '#files');
         assert.deepEqual([list.role, list.name], ['list', 'Include files']);
@@ -180,17 +191,25 @@ describe('the page read out', { timeout: 180000 }, () => {
         await page.click('#btnCalculate');
         await page.waitForSelector('#error[open]');
         assert.deepEqual(await accessible(page, '#error'),
-            { role: 'alertdialog', name: 'Cadrimo error', description: 'Range check error' });
+            { role: 'dialog', name: 'Cadrimo error', description: undefined });
+        assert.equal(await page.locator('#error').getByText('Range check error').count(), 1);
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'error');
         const icon = page.locator('#error').getByRole('img', { name: 'Error' });
         assert.equal(await icon.count(), 1);
         assert.ok(await icon.isVisible());
+        await page.keyboard.press(' ');
+        await page.waitForFunction(() => document.body.dataset.state === 'idle');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'edtIF');
     });
 
     // As in the window: after the box, the focus is in the field it was about, which a screen
-    // reader hears as invalid until it is edited or the next run starts.
+    // reader hears as invalid, with what was wrong before its explanation, until it is edited or
+    // the next run starts.
     test('the field an error or an input notice is about is focused and marked invalid', async () => {
         const page = await openPage(shared.browser);
         const invalid = (id) => invalidity(page, `#${id}`);
+        const description = async (id) => (await accessible(page, `#${id}`)).description;
+        const explained = Object.fromEntries(controlHelp().map((h) => [h.control, h.explanation]));
         const cases = [
             { set: { edtIF: '50000' }, kind: 'error', field: 'edtIF' },
             { set: { edtIF: '10', edtXtal: '40' }, kind: 'notice', field: 'edtXtal' },
@@ -201,12 +220,17 @@ describe('the page read out', { timeout: 180000 }, () => {
             assert.deepEqual(boxes.map((b) => b.kind), [kind], field);
             assert.equal(await page.evaluate(() => document.activeElement.id), field);
             assert.equal(await invalid(field), 'true', field);
+            // The tree joins the parts with blanks, the box's line breaks among them.
+            assert.equal(await description(field),
+                `${boxes[0].text} ${explained[field]}`.replace(/\s+/g, ' '), field);
             const others = await page.evaluate((id) => [...document.querySelectorAll(
                 '[aria-invalid]')].map((e) => e.id).filter((e) => e !== id), field);
             assert.deepEqual(others, [], field);
         }
+        assert.equal(await description('edtIF'), explained.edtIF, 'a later run');
         await setFields(page, { edtXtal: '10' });
         assert.equal(await invalid('edtXtal'), 'false'); // edited
+        assert.equal(await description('edtXtal'), explained.edtXtal, 'edited');
         // A mark that no edit took away goes at the next run.
         await page.evaluate(() => document.getElementById('edtIF').setAttribute('aria-invalid',
             'true'));
@@ -230,7 +254,7 @@ describe('the page read out', { timeout: 180000 }, () => {
         assert.equal(await page.textContent('#announce'), '');
         await watchAnnouncements(page);
         await selectProject(page, 9); // All LCD: no notice when it finds its constants
-        const said = 'T1=11 T2=10 T3=240 T4=203 Z=8, 3 files written';
+        const said = 'T1=11 T2=10 T3=240 T4=203 Z=8, 3 files written to this page';
         for (let run = 1; run <= 2; ++run) {
             assert.deepEqual(await calculate(page), []);
             await page.waitForFunction((n) => window.testAnnounced.length === n, run);
@@ -238,4 +262,49 @@ describe('the page read out', { timeout: 180000 }, () => {
         assert.deepEqual(await page.evaluate(() => window.testAnnounced), [said, said]);
         assert.equal((await accessible(page, '#announce')).role, 'status');
     });
+
+    // A box hides the page from a screen reader, which reads it again once the box closes: the
+    // live region holds nothing while a run's boxes are open, and then the run's own text alone.
+    test('each run that came to results is announced after its last box, with its own text',
+        async () => {
+            const page = await openPage(shared.browser);
+            await watchAnnouncements(page);
+            const emptyInBoxes = async () => {
+                const boxes = await calculate(page, { whileOpen: async (p) => {
+                    assert.equal(await p.textContent('#announce'), '', 'with a box open');
+                } });
+                // The run's text comes after a while: none before it, and none stale.
+                assert.equal(await page.textContent('#announce'), '');
+                return boxes.map((b) => b.kind);
+            };
+            const runs = [
+                { project: 9, boxes: [], said: 'T1=11 T2=10 T3=240 T4=203 Z=8, 3 files written '
+                    + 'to this page' },
+                { project: 0, boxes: ['notice'], said: 'T1=161 T2=175 T3=49 Z=1, 3 files written '
+                    + 'to this page' },
+                { project: 2, boxes: ['notice', 'notice'], said: 'VHF: T1=161 T2=175 T3=49 Z=1; '
+                    + 'UHF: T1=31 T2=141 T3=49 Z=1, 4 files written to this page' },
+                { project: 0, set: { edtXtal: 'abc' }, boxes: ['notice'] }, // bad input
+                { project: 0, set: { edtXtal: '10', edtIF: '50000' }, boxes: ['error'] },
+            ];
+            const expected = [];
+            for (const { project, set = {}, boxes, said } of runs) {
+                await selectProject(page, project);
+                await setFields(page, set);
+                assert.deepEqual(await emptyInBoxes(), boxes, JSON.stringify(set));
+                if (said) {
+                    expected.push({ text: said, focus: 'btnCalculate', box: null });
+                    await page.waitForFunction((n) => window.testAnnounced.length === n,
+                        expected.length);
+                }
+                await new Promise((resolve) => setTimeout(resolve, 400)); // nothing else comes
+                assert.deepEqual(await page.evaluate(() => window.testAnnouncedWhere), expected,
+                    `project ${project} ${JSON.stringify(set)}`);
+            }
+            // Another message of the page is gone once a box opens.
+            await setFields(page, { edtIF: '10' });
+            await page.evaluate(() => document.getElementById('btnClose').click());
+            await page.waitForFunction(() => document.getElementById('announce').textContent);
+            await emptyInBoxes();
+        });
 });

@@ -175,12 +175,17 @@ async function openWithClipboard(browser) {
     return openPage(browser, { permissions: ['clipboard-read', 'clipboard-write'] });
 }
 
-// Each listed file: its name and the run that wrote it, as the list says it.
+// Each listed file: its name and the run that wrote it, as the list says it and its link is
+// described by.
 async function listedWriters(page) {
-    return page.evaluate(() => [...document.querySelectorAll('#files li')].map((li) => [
-        li.querySelector('a[download]').textContent,
-        li.querySelector('.writer').textContent.replace(/ at [^,]*/, ''),
-    ]));
+    return page.evaluate(() => [...document.querySelectorAll('#files li')].map((li) => {
+        const link = li.querySelector('a[download]');
+        const description = document.getElementById(link.getAttribute('aria-describedby'));
+        if (description !== li.querySelector('.writer')) {
+            throw new Error(`${link.textContent} is not described by its writer`);
+        }
+        return [link.textContent, description.textContent.replace(/ at [^,]*/, '')];
+    }));
 }
 
 describe('the files of several runs', { timeout: 300000 }, () => {
@@ -200,7 +205,8 @@ describe('the files of several runs', { timeout: 300000 }, () => {
                 .textContent), cli);
             await page.screenshot({ path: join(artifacts, 'cadrimo-page-file.png') });
             await page.click('#viewerCopy');
-            await page.waitForFunction(() => document.getElementById('announce').textContent);
+            await page.waitForFunction(() => document.getElementById('announce').textContent
+                === 'z4lcd.inc copied');
             assert.equal(await clipboardOf(page), cli);
             const focused = () => page.evaluate(() => {
                 const element = document.activeElement;
@@ -259,7 +265,8 @@ describe('a link with the inputs', { timeout: 120000 }, () => {
         await selectProject(page, 2);
         await setFields(page, { edtXtal: '4,5 MHz', edtIF: '10.7&x=1', edtObservedU: '' });
         await page.click('#copyLink');
-        await page.waitForFunction(() => document.getElementById('announce').textContent);
+        await page.waitForFunction(() => document.getElementById('announce').textContent
+            === 'Link copied');
         const link = await clipboardOf(page);
         assert.equal(link, page.url());
         assert.equal(new URL(link).hash, '#project=2&xtal=4%2C5%20MHz&if=10.7%26x%3D1'

@@ -137,6 +137,7 @@ describe('the window on the page', { timeout: 120000 }, () => {
         }
     });
 
+    // Files not yet downloaded make Close ask first, as leaving does.
     test('Alt+C calculates and Alt+O closes a window the page may close', async () => {
         const opened = await openPage(browser);
         const [popup] = await Promise.all([
@@ -149,7 +150,13 @@ describe('the window on the page', { timeout: 120000 }, () => {
         await popup.click('#noticeOk');
         await popup.waitForFunction(() => document.body.dataset.state === 'idle');
         assert.equal(await popup.inputValue('#ledtT1'), '161');
+        const asked = [];
+        popup.on('dialog', (dialog) => {
+            asked.push(dialog.type());
+            dialog.accept();
+        });
         await Promise.all([popup.waitForEvent('close'), pressAccessKey(popup, 'o')]);
+        assert.deepEqual(asked, ['beforeunload']);
         assert.equal(popup.isClosed(), true);
     });
 });
