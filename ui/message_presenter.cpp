@@ -1,8 +1,12 @@
 #include "ui/message_presenter.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 namespace cadrimo::ui {
 
@@ -38,6 +42,21 @@ void ReturnFocus(QWidget* parent) {
     }
 }
 
+// The window active again after the folder dialog, with the focus on the control that had it.
+// A window manager may still be busy with the dialog's own windows (its completion list among
+// them) and ignore the first request: it is asked once more once they are gone.
+void ReturnFocusTo(QWidget* parent, const QPointer<QWidget>& focused) {
+    const auto restore = [parent, focused] {
+        parent->raise();
+        parent->activateWindow();
+        if (focused != nullptr && focused->window() == parent) {
+            focused->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    };
+    restore();
+    QTimer::singleShot(0, parent, restore);
+}
+
 void ShowModal(QDialog& box, QWidget* parent) {
     box.exec();
     ReturnFocus(parent);
@@ -61,16 +80,32 @@ void TMessageBoxPresenter::ShowAbout(QWidget* parent, const QString& title, cons
     ShowModal(box, parent);
 }
 
+std::unique_ptr<QFileDialog> MakeFolderDialog(QWidget* parent, const std::filesystem::path& start) {
+    auto dialog = std::make_unique<QFileDialog>(parent, "Choose the folder for the include files",
+                                                QFile::decodeName(start.native().c_str()));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    // Qt's own dialog leaves its "Look in" list unnamed; a desktop's native dialog has none.
+    if (auto* lookIn = dialog->findChild<QComboBox*>("lookInCombo")) {
+        lookIn->setAccessibleName(
+            dialog->labelText(QFileDialog::LookIn).remove('&').remove(':').trimmed());
+    }
+    return dialog;
+}
+
 std::optional<std::filesystem::path>
 TMessageBoxPresenter::ChooseFolder(QWidget* parent, const std::filesystem::path& start) {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        parent, "Choose the folder for the include files",
-        QFile::decodeName(start.native().c_str()), QFileDialog::ShowDirsOnly);
-    ReturnFocus(parent);
-    if (chosen.isEmpty()) {
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const std::unique_ptr<QFileDialog> dialog = MakeFolderDialog(parent, start);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    const QStringList chosen = dialog->selectedFiles();
+    if (parent != nullptr) {
+        ReturnFocusTo(parent, focused);
+    }
+    if (!accepted || chosen.isEmpty() || chosen.front().isEmpty()) {
         return std::nullopt;
     }
-    return std::filesystem::path(QFile::encodeName(chosen).toStdString());
+    return std::filesystem::path(QFile::encodeName(chosen.front()).toStdString());
 }
 
 } // namespace cadrimo::ui
