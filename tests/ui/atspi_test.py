@@ -1,6 +1,8 @@
 """The window as a screen reader sees it over AT-SPI: every field named, the selector labelled by
 its label, no "frame" below the window, every field's text, caret and attribute run whole, the
-boxes read out as alerts with their texts, each run's results in a notification, and Ctrl+Q.
+boxes read out as alerts with their texts, each run's results in a notification, the folder
+dialog under a window manager (its "Look in" list named, the window's keyboard back after it,
+the folder said), and Ctrl+Q.
 
 Run on a display with a session bus: atspi_test.py CADRIMO WORK_DIR. Exits 77 (skipped) where
 the accessibility bus cannot start."""
@@ -27,6 +29,8 @@ INPUTS = {"Xtal [MHz]": "10", "IF [MHz]": "10", "VHF Observed": "1000000",
           "Predivider ratio": "1"}
 NO_RESULTS = {"T1": "", "T2": "", "T3": "", "T4": "", "Z": ""}
 CONTROL_L = 37  # the key code of the left Control key on the X server's default keyboard
+RETURN = 0xFF0D  # the key symbol of Return
+FOLDER_DIALOG = "Choose the folder for the include files"
 
 
 def skip(reason):
@@ -161,6 +165,44 @@ def press_ctrl(key):
     registry.generateKeyboardEvent(CONTROL_L, None, pyatspi.KEY_RELEASE)
 
 
+def state_of(node):
+    try:
+        return node.getState()
+    except GLib.GError:
+        return None
+
+
+def has_state(node, state):
+    states = state_of(node)
+    return states is not None and states.contains(state)
+
+
+def windows_of(app):
+    return [w for w in app if w is not None and has_state(w, pyatspi.STATE_SHOWING)]
+
+
+def check_folder_dialog(app, window, folder, notifications):
+    """Ctrl+O, the folder typed, Enter while its completion list is open: the window is active
+    again with a control focused, and the folder is said."""
+    press_ctrl("o")
+    dialog = wait_for("the folder dialog", lambda: next(
+        (w for w in windows_of(app) if w.name == FOLDER_DIALOG), None))
+    labels = [labels_of(n) for n in by_role(dialog, pyatspi.ROLE_COMBO_BOX)]
+    assert ["Look in:"] in labels, "the dialog's lists are labelled %r" % labels
+    pyatspi.Registry.generateKeyboardEvent(0, folder, pyatspi.KEY_STRING)
+    # The completion list opens as the folder's entries are read; Qt leaves such popups out of
+    # the accessibility tree, so it is given the time it takes rather than found.
+    dispatch_events(seconds=2)
+    pyatspi.Registry.generateKeyboardEvent(RETURN, None, pyatspi.KEY_SYM)
+    wait_for("the dialog to close", lambda: None if any(
+        w.name == FOLDER_DIALOG for w in windows_of(app)) else True)
+    wait_for("the window active", lambda: True if has_state(
+        window, pyatspi.STATE_ACTIVE) else None)
+    wait_for("a control with the focus", lambda: next(
+        (n for n in descendants(window) if has_state(n, pyatspi.STATE_FOCUSED)), None))
+    notifications.expect("Folder: " + folder)
+
+
 def main():
     program, work = sys.argv[1], sys.argv[2]
     if not accessibility_bus_starts():
@@ -211,13 +253,19 @@ def main():
         dispatch_events(seconds=1)
         assert not notifications.unchecked(), "an error notified %r" % notifications.unchecked()
 
+        folder = os.path.join(os.path.realpath(work), "chosen", "fold1")
+        os.makedirs(folder)
+        os.makedirs(os.path.join(os.path.dirname(folder), "fold2"))
+        check_folder_dialog(app, window, folder, notifications)
+
         press_ctrl("q")
         assert window_process.wait(timeout=20) == 0, "Ctrl+Q did not end the program"
     finally:
         if window_process.poll() is None:
             window_process.terminate()
         window_process.wait(timeout=20)
-    print("AT-SPI: names, labels, roles, texts, alerts, notifications and Ctrl+Q as expected")
+    print("AT-SPI: names, labels, roles, texts, alerts, notifications, the folder dialog and Ctrl+Q"
+          " as expected")
 
 
 if __name__ == "__main__":

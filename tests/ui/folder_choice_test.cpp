@@ -8,6 +8,7 @@
 #include "ui/message_presenter.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -122,16 +123,22 @@ private slots:
         QCOMPARE(announced.texts.size(), 3); // the folder, then the two runs
     }
 
-    // Qt's own folder dialog, with its "Look in" list named for screen readers.
+    // Qt's own folder dialog, with its "Look in" list labelled, which names it for screen
+    // readers.
     void theFolderDialogNamesItsLookInList() {
         const std::unique_ptr<QFileDialog> dialog =
             cadrimo::ui::MakeFolderDialog(window_.get(), PathOf(chosenDir_->path()));
         QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
         QCOMPARE(QDir(dialog->directory()).canonicalPath(),
                  QDir(chosenDir_->path()).canonicalPath());
-        const auto* lookIn = dialog->findChild<QComboBox*>("lookInCombo");
+        auto* lookIn = dialog->findChild<QComboBox*>("lookInCombo");
         QVERIFY(lookIn != nullptr);
-        QCOMPARE(lookIn->accessibleName(), QString("Look in"));
+        QStringList labels;
+        for (const auto& [label, relation] :
+             QAccessible::queryAccessibleInterface(lookIn)->relations(QAccessible::Label)) {
+            labels << label->text(QAccessible::Name);
+        }
+        QCOMPARE(labels, QStringList{dialog->labelText(QFileDialog::LookIn)});
     }
 
     // Started with a file, the window says whose folder it writes into, until another is
