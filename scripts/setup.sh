@@ -17,8 +17,7 @@ CADRIMO_RUN_PACKAGES=(
 # Packages for the tests, the benchmarks and the formatting and lint checks, besides those: the
 # test frameworks, the assembler and the simulator the include files go into, the fonts and
 # languages the window is tried in, the virtual display, its window manager and accessibility bus,
-# the JSON validator,
-# clang-tidy and shellcheck.
+# the JSON validator, clang-tidy and shellcheck.
 # shellcheck disable=SC2034
 CADRIMO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev clang-format-14 clang-tidy-14 shellcheck

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -85,10 +86,12 @@ std::unique_ptr<QFileDialog> MakeFolderDialog(QWidget* parent, const std::filesy
                                                 QFile::decodeName(start.native().c_str()));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
-    // Qt's own dialog leaves its "Look in" list unnamed; a desktop's native dialog has none.
-    if (auto* lookIn = dialog->findChild<QComboBox*>("lookInCombo")) {
-        lookIn->setAccessibleName(
-            dialog->labelText(QFileDialog::LookIn).remove('&').remove(':').trimmed());
+    // Qt's own dialog leaves its "Look in" list unlabelled, and screen readers name a combo box
+    // by its label; a desktop's native dialog has neither.
+    auto* lookIn = dialog->findChild<QComboBox*>("lookInCombo");
+    auto* label = dialog->findChild<QLabel*>("lookInLabel");
+    if (lookIn != nullptr && label != nullptr) {
+        label->setBuddy(lookIn);
     }
     return dialog;
 }

@@ -58,7 +58,8 @@ export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 LSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")")/atspi_leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export LSAN_OPTIONS
 # A window manager, as on a desktop: it decides which window is active once a dialog closes.
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
 manager=$!
 XDG_RUNTIME_DIR="$work/runtime" \
