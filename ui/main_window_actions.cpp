@@ -62,10 +62,10 @@ void Tform1::ChooseFolder() {
         return; // the run's folder stays the one it started with
     }
     if (folder_.Choose(presenter_, this)) {
-        // Said once the window has the keyboard back; Calculate's own ask is followed by the
-        // run's announcement instead.
+        // Said once the window has the keyboard back, which the dialog hands it from the event
+        // loop; Calculate's own ask is followed by the run's announcement instead.
         dueAnnouncement_ = "Folder: " + FolderText(folder_.Dir(), QDir::currentPath());
-        AnnounceWhenActive();
+        QMetaObject::invokeMethod(this, &Tform1::AnnounceWhenActive, Qt::QueuedConnection);
     }
     UpdateCalculateToolTip();
 }

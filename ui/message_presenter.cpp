@@ -44,18 +44,21 @@ void ReturnFocus(QWidget* parent) {
 }
 
 // The window active again after the folder dialog, with the focus on the control that had it.
-// A window manager may still be busy with the dialog's own windows (its completion list among
-// them) and ignore the first request: it is asked once more once they are gone.
+// Closed by Enter while its completion list is open, the dialog goes while that list still
+// holds the keyboard: the window manager then focuses the window, but Qt, which ignores a focus
+// change under an open popup, never counts it active (nor tells screen readers), and the
+// window's keys reach nothing. Once the list is gone, Qt is told which window is active.
 void ReturnFocusTo(QWidget* parent, const QPointer<QWidget>& focused) {
-    const auto restore = [parent, focused] {
-        parent->raise();
-        parent->activateWindow();
+    parent->activateWindow();
+    QTimer::singleShot(0, parent, [parent, focused] {
+        if (!parent->isActiveWindow() && QApplication::activePopupWidget() == nullptr &&
+            QApplication::activeModalWidget() == nullptr) {
+            QApplication::setActiveWindow(parent);
+        }
         if (focused != nullptr && focused->window() == parent) {
             focused->setFocus(Qt::ActiveWindowFocusReason);
         }
-    };
-    restore();
-    QTimer::singleShot(0, parent, restore);
+    });
 }
 
 void ShowModal(QDialog& box, QWidget* parent) {

@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(presenter_->folderDialogStarts,
                  std::vector<std::filesystem::path>{PathOf(workDir_->path())});
         QCOMPARE(ToolTip(), "Writes the include files into " + chosenDir_->path());
-        QCOMPARE(announced.texts, QStringList{"Folder: " + chosenDir_->path()});
+        QTRY_COMPARE(announced.texts, QStringList{"Folder: " + chosenDir_->path()});
 
         ClickCalculate();
         ClickCalculate();
