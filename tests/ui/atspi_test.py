@@ -1,6 +1,7 @@
 """The window as a screen reader sees it over AT-SPI: every field named, the selector labelled by
 its label, no "frame" below the window, every field's text, caret and attribute run whole, the
-boxes read out as alerts with their texts, each run's results in a notification, the folder
+boxes read out as alerts with their texts, each run's results in a notification, Tab into a
+field reported before its selection, the folder
 dialog under a window manager (its "Look in" list named, the window's keyboard back after it,
 the folder said), and Ctrl+Q.
 
@@ -29,7 +30,9 @@ INPUTS = {"Xtal [MHz]": "10", "IF [MHz]": "10", "VHF Observed": "1000000",
           "Predivider ratio": "1"}
 NO_RESULTS = {"T1": "", "T2": "", "T3": "", "T4": "", "Z": ""}
 CONTROL_L = 37  # the key code of the left Control key on the X server's default keyboard
-RETURN = 0xFF0D  # the key symbol of Return
+ALT_L = 64  # the key code of the left Alt key
+RETURN = 0xFF0D  # the key symbols of Return and Tab
+TAB = 0xFF09
 FOLDER_DIALOG = "Choose the folder for the include files"
 
 
@@ -158,11 +161,19 @@ def check_field_texts(fields, texts):
             assert run == (0, len(expected)), "%s: run at %d is %r" % (name, offset, run)
 
 
-def press_ctrl(key):
+def press_with(modifier, key):
     registry = pyatspi.Registry
-    registry.generateKeyboardEvent(CONTROL_L, None, pyatspi.KEY_PRESS)
+    registry.generateKeyboardEvent(modifier, None, pyatspi.KEY_PRESS)
     registry.generateKeyboardEvent(ord(key), None, pyatspi.KEY_SYM)
-    registry.generateKeyboardEvent(CONTROL_L, None, pyatspi.KEY_RELEASE)
+    registry.generateKeyboardEvent(modifier, None, pyatspi.KEY_RELEASE)
+
+
+def press_ctrl(key):
+    press_with(CONTROL_L, key)
+
+
+def press_alt(key):
+    press_with(ALT_L, key)
 
 
 def state_of(node):
@@ -179,6 +190,47 @@ def has_state(node, state):
 
 def windows_of(app):
     return [w for w in app if w is not None and has_state(w, pyatspi.STATE_SHOWING)]
+
+
+class FieldEvents:
+    """The focus and text selection events of one field, in the order they come."""
+
+    def __init__(self, name):
+        self.name = name
+        self.seen = []
+        self.listeners = {"object:state-changed:focused": self.focused,
+                          "object:text-selection-changed": self.selection}
+        for listener, kind in self.listeners.items():
+            pyatspi.Registry.registerEventListener(kind, listener)
+
+    def focused(self, event):
+        if event.detail1 and event.source.name == self.name:
+            self.seen.append("focus")
+
+    def selection(self, event):
+        if event.source.name == self.name:
+            self.seen.append("selection")
+
+    def close(self):
+        for listener, kind in self.listeners.items():
+            pyatspi.Registry.deregisterEventListener(kind, listener)
+
+
+def check_tab_into_field(fields):
+    """Tab from the selector into VHF Expected: the focus comes first, its text selected after
+    it; a selection before the focus, Orca reads as a change of its own, then the text again."""
+    press_alt("p")
+    events = FieldEvents("VHF Expected")
+    try:
+        pyatspi.Registry.generateKeyboardEvent(TAB, None, pyatspi.KEY_SYM)
+        wait_for("VHF Expected focused and selected",
+                 lambda: True if len(events.seen) >= 2 else None)
+        dispatch_events(seconds=0.5)
+        assert events.seen == ["focus", "selection"], "VHF Expected: %r" % events.seen
+        text = fields["VHF Expected"].queryText()
+        assert text.getSelection(0) == (0, text.characterCount), "VHF Expected not selected"
+    finally:
+        events.close()
 
 
 def check_folder_dialog(app, window, folder, notifications):
@@ -252,6 +304,8 @@ def main():
         check_alert(app, "Cadrimo error", "'2.5' is not a valid integer value", notifications)
         dispatch_events(seconds=1)
         assert not notifications.unchecked(), "an error notified %r" % notifications.unchecked()
+
+        check_tab_into_field(fields)
 
         folder = os.path.join(os.path.realpath(work), "chosen", "fold1")
         os.makedirs(folder)
