@@ -31,8 +31,9 @@ INPUTS = {"Xtal [MHz]": "10", "IF [MHz]": "10", "VHF Observed": "1000000",
 NO_RESULTS = {"T1": "", "T2": "", "T3": "", "T4": "", "Z": ""}
 CONTROL_L = 37  # the key code of the left Control key on the X server's default keyboard
 ALT_L = 64  # the key code of the left Alt key
-RETURN = 0xFF0D  # the key symbols of Return and Tab
+RETURN = 0xFF0D  # the key symbols of Return, Tab and Escape
 TAB = 0xFF09
+ESCAPE = 0xFF1B
 FOLDER_DIALOG = "Choose the folder for the include files"
 
 
@@ -233,12 +234,35 @@ def check_tab_into_field(fields):
         events.close()
 
 
-def check_folder_dialog(app, window, folder, notifications):
-    """Ctrl+O, the folder typed, Enter while its completion list is open: the window is active
-    again with a control focused, and the folder is said."""
+def focused_in(window):
+    return next((n for n in descendants(window) if has_state(n, pyatspi.STATE_FOCUSED)), None)
+
+
+def open_folder_dialog(app):
     press_ctrl("o")
-    dialog = wait_for("the folder dialog", lambda: next(
+    return wait_for("the folder dialog", lambda: next(
         (w for w in windows_of(app) if w.name == FOLDER_DIALOG), None))
+
+
+def check_keyboard_back(app, window, control):
+    wait_for("the dialog to close", lambda: None if any(
+        w.name == FOLDER_DIALOG for w in windows_of(app)) else True)
+    wait_for("the window active", lambda: True if has_state(
+        window, pyatspi.STATE_ACTIVE) else None)
+    focused = wait_for("a control with the focus", lambda: focused_in(window))
+    assert focused.name == control, "the focus on %r, not %r" % (focused.name, control)
+
+
+def check_folder_dialog(app, window, folder, notifications):
+    """Ctrl+O, Escape; Ctrl+O, the folder typed, Enter while its completion list is open: each
+    time the window is active again with the focus where it was, and the folder chosen is
+    said."""
+    control = focused_in(window).name
+    open_folder_dialog(app)
+    pyatspi.Registry.generateKeyboardEvent(ESCAPE, None, pyatspi.KEY_SYM)
+    check_keyboard_back(app, window, control)
+
+    dialog = open_folder_dialog(app)
     labels = [labels_of(n) for n in by_role(dialog, pyatspi.ROLE_COMBO_BOX)]
     assert ["Look in:"] in labels, "the dialog's lists are labelled %r" % labels
     pyatspi.Registry.generateKeyboardEvent(0, folder, pyatspi.KEY_STRING)
@@ -246,12 +270,7 @@ def check_folder_dialog(app, window, folder, notifications):
     # the accessibility tree, so it is given the time it takes rather than found.
     dispatch_events(seconds=2)
     pyatspi.Registry.generateKeyboardEvent(RETURN, None, pyatspi.KEY_SYM)
-    wait_for("the dialog to close", lambda: None if any(
-        w.name == FOLDER_DIALOG for w in windows_of(app)) else True)
-    wait_for("the window active", lambda: True if has_state(
-        window, pyatspi.STATE_ACTIVE) else None)
-    wait_for("a control with the focus", lambda: next(
-        (n for n in descendants(window) if has_state(n, pyatspi.STATE_FOCUSED)), None))
+    check_keyboard_back(app, window, control)
     notifications.expect("Folder: " + folder)
 
 
