@@ -16,14 +16,14 @@ CADRIMO_RUN_PACKAGES=(
 )
 # Packages for the tests, the benchmarks and the formatting and lint checks, besides those: the
 # test frameworks, the assembler and the simulator the include files go into, the fonts and
-# languages the window is tried in, the virtual display and accessibility bus, the JSON validator,
-# clang-tidy and shellcheck.
+# languages the window is tried in, the virtual display, its window manager and accessibility bus,
+# the JSON validator, clang-tidy and shellcheck.
 # shellcheck disable=SC2034
 CADRIMO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev clang-format-14 clang-tidy-14 shellcheck
     gputils gpsim python3 locales desktop-file-utils bash-completion
     fonts-dejavu-core fonts-noto-core qt6-translations-l10n
-    xvfb dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-jsonschema
+    xvfb openbox dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-jsonschema
 )
 # Packages for building the Debian package (dpkg-shlibdeps) and for its test.
 # shellcheck disable=SC2034

@@ -8,6 +8,7 @@
 #include "ui/accessibility.h"
 #include "ui/announcement.h"
 #include "ui/control_binding.h"
+#include "ui/field_edit.h"
 #include "ui/message_presenter.h"
 #include "ui/table/control_table.h"
 #include "ui/utf8_text.h"
@@ -65,7 +66,7 @@ QLabel* MakeLabel(const TControlRow& row, QWidget* panel) {
 
 QComboBox* MakeSelector(const TControlRow& row, QWidget* panel) {
     auto* combo = new QComboBox(panel);
-    combo->setEditable(true);
+    combo->setLineEdit(new TFieldEdit(combo));
     // Typed text selects an entry or none; Enter must not add it to the list.
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(kProjectCount);
@@ -75,7 +76,7 @@ QComboBox* MakeSelector(const TControlRow& row, QWidget* panel) {
 }
 
 QLineEdit* MakeEdit(const TControlRow& row, QWidget* panel) {
-    auto* edit = new QLineEdit(FromUtf8(row.text), panel);
+    auto* edit = new TFieldEdit(FromUtf8(row.text), panel);
     edit->setFont(WindowFont(row.fontPx, row.bold));
     return edit;
 }

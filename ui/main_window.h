@@ -71,7 +71,8 @@ public:
     void AskForFolderFirst();
     // Started with a file, whose folder the files go into: the Calculate button says so.
     void TakeFolderOfFile(const QString& file);
-    // Ctrl+O: the folder dialog; every later run writes into the folder chosen.
+    // Ctrl+O: the folder dialog; every later run writes into the folder chosen, which is
+    // announced.
     void ChooseFolder();
     // F1: what the program is, its version and licence.
     void ShowAbout();

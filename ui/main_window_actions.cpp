@@ -7,8 +7,10 @@
 #include "ui/message_presenter.h"
 #include "ui/table/control_table.h"
 #include "ui/utf8_text.h"
+#include "ui/written_files.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFrame>
 #include <QPushButton>
 
@@ -59,7 +61,12 @@ void Tform1::ChooseFolder() {
     if (running_) {
         return; // the run's folder stays the one it started with
     }
-    folder_.Choose(presenter_, this);
+    if (folder_.Choose(presenter_, this)) {
+        // Said once the window has the keyboard back, which the dialog hands it from the event
+        // loop; Calculate's own ask is followed by the run's announcement instead.
+        dueAnnouncement_ = "Folder: " + FolderText(folder_.Dir(), QDir::currentPath());
+        QMetaObject::invokeMethod(this, &Tform1::AnnounceWhenActive, Qt::QueuedConnection);
+    }
     UpdateCalculateToolTip();
 }
 

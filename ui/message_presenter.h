@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace cadrimo::ui {
@@ -40,6 +41,8 @@ std::unique_ptr<TMessageBox> MakeErrorBox(QWidget* parent, const QString& text,
                                           const QString& informative = {});
 std::unique_ptr<TMessageBox> MakeWaitBox(QWidget* parent, const QString& text,
                                          const QString& informative = {});
+// The folder dialog, opened at `start`, for choosing one existing folder.
+std::unique_ptr<QFileDialog> MakeFolderDialog(QWidget* parent, const std::filesystem::path& start);
 
 // Shows the boxes above modally.
 class TMessageBoxPresenter final : public TMessagePresenter {

@@ -1,7 +1,9 @@
 """The window as a screen reader sees it over AT-SPI: every field named, the selector labelled by
 its label, no "frame" below the window, every field's text, caret and attribute run whole, the
 boxes read out as alerts with their texts, each run's results in a notification (both bands of a
-two-band run), and Ctrl+Q.
+two-band run), Tab into a field reported before its selection, the folder dialog under a window
+manager (its "Look in" list named, the window's keyboard back after it, the folder said), and
+Ctrl+Q.
 
 Run on a display with a session bus: atspi_test.py CADRIMO WORK_DIR. Exits 77 (skipped) where
 the accessibility bus cannot start."""
@@ -33,6 +35,11 @@ INPUTS = {"Xtal [MHz]": "10", "IF [MHz]": "10", "VHF Observed": "1000000",
           "Predivider ratio": "1"}
 NO_RESULTS = {"T1": "", "T2": "", "T3": "", "T4": "", "Z": ""}
 CONTROL_L = 37  # the key code of the left Control key on the X server's default keyboard
+ALT_L = 64  # the key code of the left Alt key
+RETURN = 0xFF0D  # the key symbols of Return, Tab and Escape
+TAB = 0xFF09
+ESCAPE = 0xFF1B
+FOLDER_DIALOG = "Choose the folder for the include files"
 
 
 def skip(reason):
@@ -166,11 +173,116 @@ def check_field_texts(fields, texts):
             assert run == (0, len(expected)), "%s: run at %d is %r" % (name, offset, run)
 
 
-def press_ctrl(key):
+def press_with(modifier, key):
     registry = pyatspi.Registry
-    registry.generateKeyboardEvent(CONTROL_L, None, pyatspi.KEY_PRESS)
+    registry.generateKeyboardEvent(modifier, None, pyatspi.KEY_PRESS)
     registry.generateKeyboardEvent(ord(key), None, pyatspi.KEY_SYM)
-    registry.generateKeyboardEvent(CONTROL_L, None, pyatspi.KEY_RELEASE)
+    registry.generateKeyboardEvent(modifier, None, pyatspi.KEY_RELEASE)
+
+
+def press_ctrl(key):
+    press_with(CONTROL_L, key)
+
+
+def press_alt(key):
+    press_with(ALT_L, key)
+
+
+def state_of(node):
+    try:
+        return node.getState()
+    except GLib.GError:
+        return None
+
+
+def has_state(node, state):
+    states = state_of(node)
+    return states is not None and states.contains(state)
+
+
+def windows_of(app):
+    return [w for w in app if w is not None and has_state(w, pyatspi.STATE_SHOWING)]
+
+
+class FieldEvents:
+    """The focus and text selection events of one field, in the order they come."""
+
+    def __init__(self, name):
+        self.name = name
+        self.seen = []
+        self.listeners = {"object:state-changed:focused": self.focused,
+                          "object:text-selection-changed": self.selection}
+        for listener, kind in self.listeners.items():
+            pyatspi.Registry.registerEventListener(kind, listener)
+
+    def focused(self, event):
+        if event.detail1 and event.source.name == self.name:
+            self.seen.append("focus")
+
+    def selection(self, event):
+        if event.source.name == self.name:
+            self.seen.append("selection")
+
+    def close(self):
+        for listener, kind in self.listeners.items():
+            pyatspi.Registry.deregisterEventListener(kind, listener)
+
+
+def check_tab_into_field(fields):
+    """Tab from the selector into VHF Expected: the focus comes first, its text selected after
+    it; a selection before the focus, Orca reads as a change of its own, then the text again."""
+    press_alt("p")
+    events = FieldEvents("VHF Expected")
+    try:
+        pyatspi.Registry.generateKeyboardEvent(TAB, None, pyatspi.KEY_SYM)
+        wait_for("VHF Expected focused and selected",
+                 lambda: True if len(events.seen) >= 2 else None)
+        dispatch_events(seconds=0.5)
+        assert events.seen == ["focus", "selection"], "VHF Expected: %r" % events.seen
+        text = fields["VHF Expected"].queryText()
+        assert text.getSelection(0) == (0, text.characterCount), "VHF Expected not selected"
+    finally:
+        events.close()
+
+
+def focused_in(window):
+    return next((n for n in descendants(window) if has_state(n, pyatspi.STATE_FOCUSED)), None)
+
+
+def open_folder_dialog(app):
+    press_ctrl("o")
+    return wait_for("the folder dialog", lambda: next(
+        (w for w in windows_of(app) if w.name == FOLDER_DIALOG), None))
+
+
+def check_keyboard_back(app, window, control):
+    wait_for("the dialog to close", lambda: None if any(
+        w.name == FOLDER_DIALOG for w in windows_of(app)) else True)
+    wait_for("the window active", lambda: True if has_state(
+        window, pyatspi.STATE_ACTIVE) else None)
+    focused = wait_for("a control with the focus", lambda: focused_in(window))
+    assert focused.name == control, "the focus on %r, not %r" % (focused.name, control)
+
+
+def check_folder_dialog(app, window, folder, notifications):
+    """Ctrl+O, Escape; Ctrl+O, the folder typed, Enter while its completion list is open: each
+    time the window is active again with the focus where it was, and the folder chosen is
+    said."""
+    control = focused_in(window).name
+    open_folder_dialog(app)
+    pyatspi.Registry.generateKeyboardEvent(ESCAPE, None, pyatspi.KEY_SYM)
+    check_keyboard_back(app, window, control)
+
+    dialog = open_folder_dialog(app)
+    labels = [labels_of(n) for n in by_role(dialog, pyatspi.ROLE_COMBO_BOX)]
+    assert ["Look in:"] in labels, "the dialog's lists are labelled %r" % labels
+    pyatspi.Registry.generateKeyboardEvent(0, folder, pyatspi.KEY_STRING)
+    # The completion list opens as the folder's entries are read; Qt leaves such popups out of
+    # the accessibility tree, so it is given the time it takes rather than found.
+    dispatch_events(seconds=2)
+    pyatspi.Registry.generateKeyboardEvent(RETURN, None, pyatspi.KEY_SYM)
+    check_keyboard_back(app, window, control)
+    notifications.expect("Folder: " + folder)
 
 
 def main():
@@ -234,13 +346,21 @@ def main():
         dispatch_events(seconds=1)
         assert not notifications.unchecked(), "an error notified %r" % notifications.unchecked()
 
+        check_tab_into_field(fields)
+
+        folder = os.path.join(os.path.realpath(work), "chosen", "fold1")
+        os.makedirs(folder)
+        os.makedirs(os.path.join(os.path.dirname(folder), "fold2"))
+        check_folder_dialog(app, window, folder, notifications)
+
         press_ctrl("q")
         assert window_process.wait(timeout=20) == 0, "Ctrl+Q did not end the program"
     finally:
         if window_process.poll() is None:
             window_process.terminate()
         window_process.wait(timeout=20)
-    print("AT-SPI: names, labels, roles, texts, alerts, notifications and Ctrl+Q as expected")
+    print("AT-SPI: names, labels, roles, texts, alerts, notifications, the folder dialog and Ctrl+Q"
+          " as expected")
 
 
 if __name__ == "__main__":

@@ -10,10 +10,16 @@ command -v Xvfb >/dev/null || skip "Xvfb (xvfb) is not installed"
 command -v dbus-run-session >/dev/null || skip "dbus-run-session (dbus-daemon) is not installed"
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "the AT-SPI bus (at-spi2-core) is not installed"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
+command -v openbox >/dev/null || skip "openbox is not installed"
 
 work="$(mktemp -d)"
 xvfb=""
+manager=""
 finish() {
+    if [ -n "$manager" ]; then
+        kill "$manager" 2>/dev/null || true
+        wait "$manager" 2>/dev/null || true
+    fi
     # The server is waited for: one that is still going away may remove the socket of the
     # next server given its display number.
     if [ -n "$xvfb" ]; then
@@ -51,5 +57,10 @@ grep -q '^[0-9][0-9]*$' "$work/display" || {
 export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 LSAN_OPTIONS="suppressions=$(realpath "$(dirname "$0")")/atspi_leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export LSAN_OPTIONS
-DISPLAY=":$(head -n 1 "$work/display")" XDG_RUNTIME_DIR="$work/runtime" \
+# A window manager, as on a desktop: it decides which window is active once a dialog closes.
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
+manager=$!
+XDG_RUNTIME_DIR="$work/runtime" \
     dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/atspi_test.py" "$(realpath "$1")" "$work/folder"

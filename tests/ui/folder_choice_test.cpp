@@ -4,14 +4,18 @@
 
 #include "calc/version.h"
 #include "ui/about_box.h"
+#include "ui/announcement.h"
+#include "ui/message_presenter.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QMenu>
 #include <QPushButton>
@@ -38,6 +42,27 @@ QStringList EntriesOf(const QMenu& menu) {
 // The window's own entries, each with its key, as Qt lists the fields' keys.
 const QStringList kWindowEntries{QString::fromUtf8("Choose folder\u2026\tCtrl+O"),
                                  "About Cadrimo\tF1"};
+
+// The texts a window announces, each as it is shown.
+class TAnnounced final : public QObject {
+public:
+    explicit TAnnounced(QWidget& window)
+        : announcement_(window.findChild<cadrimo::ui::TAnnouncement*>()) {
+        announcement_->installEventFilter(this);
+    }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            texts << announcement_->Text();
+        }
+        return false;
+    }
+
+private:
+    cadrimo::ui::TAnnouncement* announcement_;
+};
 
 } // namespace
 
@@ -70,13 +95,16 @@ private slots:
         chosenDir_.reset();
     }
 
+    // The folder chosen is said as the dialog closes; a cancelled dialog says nothing.
     void ctrlOChoosesTheFolderOfEveryLaterRun() {
+        const TAnnounced announced(*window_);
         QCOMPARE(ToolTip(), "Writes the include files into " + workDir_->path());
         presenter_->folderAnswer = PathOf(chosenDir_->path());
         QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(presenter_->folderDialogStarts,
                  std::vector<std::filesystem::path>{PathOf(workDir_->path())});
         QCOMPARE(ToolTip(), "Writes the include files into " + chosenDir_->path());
+        QTRY_COMPARE(announced.texts, QStringList{"Folder: " + chosenDir_->path()});
 
         ClickCalculate();
         ClickCalculate();
@@ -92,6 +120,25 @@ private slots:
         QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(presenter_->folderDialogStarts.back(), PathOf(chosenDir_->path()));
         QCOMPARE(ToolTip(), "Writes the include files into " + chosenDir_->path());
+        QCOMPARE(announced.texts.size(), 3); // the folder, then the two runs
+    }
+
+    // Qt's own folder dialog, with its "Look in" list labelled, which names it for screen
+    // readers.
+    void theFolderDialogNamesItsLookInList() {
+        const std::unique_ptr<QFileDialog> dialog =
+            cadrimo::ui::MakeFolderDialog(window_.get(), PathOf(chosenDir_->path()));
+        QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(),
+                 QDir(chosenDir_->path()).canonicalPath());
+        auto* lookIn = dialog->findChild<QComboBox*>("lookInCombo");
+        QVERIFY(lookIn != nullptr);
+        QStringList labels;
+        for (const auto& [label, relation] :
+             QAccessible::queryAccessibleInterface(lookIn)->relations(QAccessible::Label)) {
+            labels << label->text(QAccessible::Name);
+        }
+        QCOMPARE(labels, QStringList{dialog->labelText(QFileDialog::LookIn)});
     }
 
     // Started with a file, the window says whose folder it writes into, until another is
@@ -207,8 +254,13 @@ private slots:
         QVERIFY(Entries(workDir_->path()).isEmpty());
         QVERIFY(Control("ledtT1")->text().isEmpty());
 
+        // The run's announcement follows the folder's choice; the folder is not said apart.
+        const TAnnounced announced(*window_);
         presenter_->folderAnswer = PathOf(chosenDir_->path());
         ClickCalculate();
+        QCOMPARE(announced.texts.size(), 1);
+        QVERIFY2(!announced.texts.front().startsWith("Folder:"),
+                 qPrintable(announced.texts.front()));
         ClickCalculate();
         QCOMPARE(presenter_->folderDialogStarts.size(), 2u);
         QCOMPARE(presenter_->notices.size(), 2);

@@ -70,6 +70,27 @@ protected:
 
 constexpr int kVhfUhf64 = 2; // the project table's row of that label
 
+// The focus changes and the text selections of the window's fields, in order. Qt tells screen
+// readers of a focus change right after the application's focusChanged, and of a selection as
+// the field's selectionChanged.
+class TFocusAndSelectionRecorder final : public QObject {
+public:
+    explicit TFocusAndSelectionRecorder(const QWidget& window) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            seen << "focus " + (now != nullptr ? now->objectName() : QString());
+        });
+        for (QLineEdit* field : window.findChildren<QLineEdit*>()) {
+            // The selector's own edit is named by the selector.
+            const QString name =
+                field->objectName().isEmpty() ? field->parent()->objectName() : field->objectName();
+            connect(field, &QLineEdit::selectionChanged, this, [this, name, field] {
+                seen << (field->hasSelectedText() ? "select " : "deselect ") + name;
+            });
+        }
+    }
+    QStringList seen;
+};
+
 // The labels a screen reader names `control` by.
 QStringList LabelsOf(QWidget* control) {
     QStringList labels;
@@ -127,6 +148,37 @@ private slots:
         }
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("ledtT2"));
         QCOMPARE(moved, QStringList());
+    }
+
+    // A field that Tab, Shift+Tab or an access key enters is reported focused before its text is
+    // selected: Orca reads a selection made before the focus as a change of its own, then the
+    // field with its text again. The text is selected all the same.
+    void focusIsReportedBeforeTheSelection_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("Tab") << "cmbSelect" << int(Qt::Key_Tab) << 0 << "edtExpected";
+        QTest::newRow("Shift+Tab")
+            << "edtExpectedU" << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "edtExpected";
+        QTest::newRow("access key")
+            << "ledtZ" << int(Qt::Key_X) << int(Qt::AltModifier) << "edtXtal";
+        QTest::newRow("Tab into the selector")
+            << "btnClose" << int(Qt::Key_Tab) << 0 << "cmbSelect";
+    }
+    void focusIsReportedBeforeTheSelection() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, field);
+        Control<QWidget>(from)->setFocus();
+        QCoreApplication::processEvents();
+        const TFocusAndSelectionRecorder recorder(*window_);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        Qt::KeyboardModifiers(modifiers));
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget()->objectName(), field);
+        QCOMPARE(recorder.seen, (QStringList{"focus " + field, "select " + field}));
     }
 
     // Alt and the underlined letter of a label go to its field, wherever the focus is.
