@@ -4,6 +4,7 @@
 #include "output/file_error.h"
 #include "output/link_rules.h"
 #include "output/linux/shared_folder.h"
+#include "output/posix/append_only.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -29,17 +30,6 @@ void CheckKind(const struct stat& st, int folder, TFileAccess access,
     if (access != TFileAccess::Read && !TrustedIn(folder, st.st_uid)) {
         ThrowFileError(EACCES, path);
     }
-}
-
-bool AppendOnly(int fd) {
-#ifdef __EMSCRIPTEN__
-    static_cast<void>(fd);
-    return false;
-#else
-    struct statx st {};
-    return ::statx(fd, "", AT_EMPTY_PATH, 0, &st) == 0 &&
-           (st.stx_attributes_mask & st.stx_attributes & STATX_ATTR_APPEND) != 0;
-#endif
 }
 
 // What an open for writing would find, found out without one.

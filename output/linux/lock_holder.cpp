@@ -1,6 +1,8 @@
 #include "output/lock_holder.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fstream>
 #include <pwd.h>
 #include <sstream>
@@ -59,6 +61,34 @@ std::string UserName(const std::string& uidText) {
     return std::to_string(uid);
 }
 
+enum class TLife { Holding, Ended, Elsewhere, Unseen };
+
+// Whether the process `pid` still holds a descriptor of the file `st`. Where its descriptors
+// cannot be read (another user's process), it is taken to hold it as /proc/locks says.
+TLife LifeOf(pid_t pid, const struct stat& st) {
+    const std::string fdFolder = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* fds = ::opendir(fdFolder.c_str());
+    if (fds == nullptr) {
+        return errno == ENOENT ? TLife::Ended : TLife::Unseen;
+    }
+    TLife life = TLife::Elsewhere;
+    while (const dirent* entry = ::readdir(fds)) {
+        struct stat open {};
+        if (entry->d_name[0] != '.' &&
+            ::stat((fdFolder + "/" + entry->d_name).c_str(), &open) == 0 &&
+            open.st_dev == st.st_dev && open.st_ino == st.st_ino) {
+            life = TLife::Holding;
+            break;
+        }
+    }
+    ::closedir(fds);
+    // A zombie has closed all it had: it has ended, though its parent has not yet reaped it.
+    if (life == TLife::Elsewhere && StatusField(pid, "State:").rfind('Z', 0) == 0) {
+        life = TLife::Ended;
+    }
+    return life;
+}
+
 } // namespace
 
 std::optional<TLockHolder> FindLockHolder(TNativeHandle fd) {
@@ -70,8 +100,16 @@ std::optional<TLockHolder> FindLockHolder(TNativeHandle fd) {
     std::string line;
     while (std::getline(locks, line)) {
         if (const std::optional<pid_t> pid = FlockHolderIn(line, st)) {
+            const TLife life = LifeOf(*pid, st);
             TLockHolder holder;
             holder.pid = *pid;
+            if (life == TLife::Ended) {
+                holder.ended = true;
+                return holder;
+            }
+            if (life == TLife::Elsewhere) {
+                return std::nullopt; // the number now names a process that does not hold it
+            }
             holder.command = StatusField(*pid, "Name:");
             // Real, effective, saved and file-system user: the first is whose process it is.
             holder.user = UserName(StatusField(*pid, "Uid:"));
