@@ -35,6 +35,7 @@ public:
 struct TWriteFacts {
     bool exists = false;   // there is an old file, one a write may change
     bool readable = false; // its old bytes can be read, and so put back
+    bool busy = false;     // a running program: it can be replaced, not written in place
     int createError = 0;   // 0 where the folder takes the new file, else errno
     bool rightsKept = false;
 };

@@ -32,6 +32,31 @@ void CheckKind(const struct stat& st, int folder, TFileAccess access,
     }
 }
 
+// Whether the file `name`, which the user may write, is a running program that no open for
+// writing is let through to. Only a file that may be run can be one: no other is opened.
+bool BusyText(int folder, const char* name, const struct stat& st) {
+    if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) {
+        return false;
+    }
+    const TFd probe(::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return !probe.valid() && errno == ETXTBSY;
+}
+
+// A running program at the include file's name: judged writable as the kernel's access check
+// says, and opened for reading, so that a replacement can carry its rights over.
+void OpenBusy(TExistingFile& existing, int folder, const char* name,
+              const std::filesystem::path& path) {
+    if (::faccessat(folder, name, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+        ThrowFileError(errno, path);
+    }
+    existing.fd.Reset(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!existing.fd.valid()) {
+        ThrowFileError(ETXTBSY, path);
+    }
+    existing.readable = true;
+    existing.busy = true;
+}
+
 // What an open for writing would find, found out without one.
 void OpenToJudge(TExistingFile& existing, int folder, const char* name,
                  const std::filesystem::path& path) {
@@ -48,6 +73,7 @@ void OpenToJudge(TExistingFile& existing, int folder, const char* name,
         ThrowFileError(EPERM, path);
     }
     existing.readable = ::faccessat(folder, name, R_OK, kAsUsed) == 0;
+    existing.busy = BusyText(folder, name, existing.st);
 }
 
 } // namespace
@@ -74,6 +100,9 @@ TExistingFile OpenExistingFile(const std::filesystem::path& path, const TFileAt&
     existing.readable = existing.fd.valid();
     if (!existing.fd.valid() && errno == EACCES && access == TFileAccess::Write) {
         existing.fd.Reset(::openat(folder, name, O_WRONLY | kFlags));
+    }
+    if (!existing.fd.valid() && errno == ETXTBSY && access == TFileAccess::Write) {
+        OpenBusy(existing, folder, name, path);
     }
     if (!existing.fd.valid() || ::fstat(existing.fd.get(), &existing.st) != 0) {
         ThrowFileError(errno, path);

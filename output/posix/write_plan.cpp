@@ -26,6 +26,9 @@ TWriteDecision DecideWrite(const TWriteFacts& facts) {
     if (facts.createError != 0 && !refused) {
         return {TWriteWay::InPlace, facts.createError};
     }
+    if (facts.busy) {
+        return {TWriteWay::InPlace, ETXTBSY};
+    }
     return {TWriteWay::InPlace, facts.readable ? 0 : EACCES};
 }
 
@@ -36,6 +39,7 @@ TWritePlan PlanWrite(const std::filesystem::path& file, const TFileAt& target,
     TWriteFacts facts;
     facts.exists = plan.old.Exists();
     facts.readable = plan.old.readable;
+    facts.busy = plan.old.busy;
     // An append-only folder takes new files but lets none be renamed over another or removed:
     // a replacement could never be put in place, nor a failed one cleared away.
     const bool appendOnly = AppendOnly(target.folder.get());
