@@ -1,0 +1,335 @@
+// Folders set up as another user or a stuck program would leave them, against the locks and the
+// folder's own flags: each run gives its error before it changes anything, and the dry run gives
+// the same verdict. The rows that need other users or chattr run as root and say why they skip.
+#include "support/held_folder.h"
+#include "support/other_user.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <linux/fs.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace cadrimo {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::RunProcess;
+using test_support::TProcessResult;
+using test_support::TTempDir;
+using test_support::TUser;
+using Args = std::vector<std::string>;
+// What a row set up and must undo at the end (a flag, a process), released by its deleter.
+using TKeep = std::shared_ptr<void>;
+
+constexpr gid_t kTeam = 47110;              // a group no account needs to exist for
+const TUser kMember{47111, 47111, {kTeam}}; // the second member, by number only
+constexpr const char* kDryEnd = "cadrimo-calc: nothing written (--dry-run)\n";
+
+const fs::path& CalcForOtherUsers() {
+    static const TTempDir dir;
+    static const fs::path copy = test_support::CopyForOtherUsers(CADRIMO_CALC_PATH, dir.path());
+    return copy;
+}
+
+// cadrimo-calc with `args`, as `user` where one is given, under `prefix` (prlimit) where given.
+TProcessResult Calc(Args args, const fs::path& cwd, const std::optional<TUser>& user,
+                    const Args& prefix) {
+    Args command = prefix;
+    if (user) {
+        std::string groups;
+        for (const gid_t group : user->groups) {
+            groups += (groups.empty() ? "" : ",") + std::to_string(group);
+        }
+        command.insert(command.end(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(user->uid),
+                                       "--regid=" + std::to_string(user->gid),
+                                       groups.empty() ? "--clear-groups" : "--groups=" + groups,
+                                       CalcForOtherUsers().string()});
+    } else {
+        command.emplace_back(CADRIMO_CALC_PATH);
+    }
+    command.insert(command.end(), args.begin(), args.end());
+    const std::string program = command.front();
+    command.erase(command.begin());
+    return RunProcess(program, command, cwd);
+}
+
+// Every entry under `root`: its bytes (or link text), owner, mode and inode.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> listing;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        struct stat st {};
+        ::lstat(entry.path().c_str(), &st);
+        std::string content;
+        if (S_ISLNK(st.st_mode)) {
+            content = fs::read_symlink(entry.path()).string();
+        } else if (S_ISREG(st.st_mode)) {
+            content = test_support::ReadFileBytes(entry.path());
+        }
+        listing[entry.path().lexically_relative(root).string()] =
+            content + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " +
+            std::to_string(st.st_mode) + " " + std::to_string(st.st_ino);
+    }
+    return listing;
+}
+
+void MakeFile(const fs::path& path, mode_t mode, uid_t uid, gid_t gid) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "old\r\n", 5), 5);
+    ::close(fd);
+    ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+// Sets or clears the folder's append-only flag, as chattr does; false where refused.
+bool SetAppendOnly(const fs::path& dir, bool on) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return done;
+}
+
+TKeep AppendOnly(const fs::path& dir, std::string& skip) {
+    if (!SetAppendOnly(dir, true)) {
+        skip = "the file system refuses chattr +a here";
+        return {};
+    }
+    return {nullptr, [dir](void*) { SetAppendOnly(dir, false); }};
+}
+
+// A process that took the folder's lock, handed it to its child and ended; the child holds it
+// until the row ends.
+TKeep HeldByAnEndedProcess(const fs::path& dir, std::string& skip) {
+    int ready[2];
+    if (::pipe(ready) != 0) {
+        skip = "no pipe";
+        return {};
+    }
+    const pid_t taker = ::fork();
+    if (taker == 0) {
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+            ::_exit(1);
+        }
+        const pid_t heir = ::fork();
+        if (heir == 0) {
+            for (;;) {
+                ::pause();
+            }
+        }
+        ::_exit(::write(ready[1], &heir, sizeof heir) == sizeof heir ? 0 : 1);
+    }
+    ::close(ready[1]);
+    pid_t heir = -1;
+    const bool told = ::read(ready[0], &heir, sizeof heir) == sizeof heir;
+    ::close(ready[0]);
+    int status = 0;
+    ::waitpid(taker, &status, 0); // reaped: gone, not a zombie
+    if (!told) {
+        skip = "the lock could not be taken";
+        return {};
+    }
+    return {nullptr, [heir](void*) { ::kill(heir, SIGKILL); }};
+}
+
+TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
+    const std::string whyNotRoot = test_support::WhyNoOtherUsers();
+    const TUser member = test_support::Nobody({kTeam});
+    const struct {
+        const char* name;
+        bool needsRoot;
+        // Prepares the run's folder `dir`, inside `parent`; sets `skip` where it cannot here.
+        std::function<TKeep(const fs::path& dir, const fs::path& parent, std::string& skip)>
+            prepare;
+        std::vector<std::optional<TUser>> runners; // run at once; none: the test's user
+        Args args;
+        Args prefix;
+        int status;
+        std::string error; // "DIR" stands for the run's folder
+        bool changes;      // the run writes: the old files in place, the names as they were
+        bool dryTakesNoLock;
+    } cases[] = {
+        {"an append-only folder with the old files",
+         true,
+         [](const fs::path& dir, const fs::path&, std::string& skip) {
+             Calc({"--xtal", "8", "--if", "4.5", "-C", dir.string()}, dir, std::nullopt, {});
+             return AppendOnly(dir, skip);
+         },
+         {std::nullopt},
+         {},
+         {},
+         0,
+         "",
+         true,
+         false},
+        {"an append-only folder without them",
+         true,
+         [](const fs::path& dir, const fs::path&, std::string& skip) {
+             return AppendOnly(dir, skip);
+         },
+         {std::nullopt},
+         {},
+         {},
+         2,
+         "cadrimo-calc: error: DIR/iftable.inc: the folder is append-only: no new file can be put "
+         "in place\n",
+         false,
+         false},
+        {"a write-only team folder and two members at once",
+         true,
+         [&](const fs::path& dir, const fs::path&, std::string&) {
+             MakeFile(dir / "iftable.inc", 0660, kMember.uid, kTeam);
+             EXPECT_EQ(::chown(dir.c_str(), 0, kTeam), 0);
+             EXPECT_EQ(::chmod(dir.c_str(), 02730), 0);
+             return TKeep();
+         },
+         {member, kMember},
+         {},
+         {},
+         2,
+         "cadrimo-calc: error: DIR: this folder cannot be locked without read permission\n",
+         false,
+         false},
+        {"a lock held by the child of an ended process",
+         false,
+         [](const fs::path& dir, const fs::path&, std::string& skip) {
+             return HeldByAnEndedProcess(dir, skip);
+         },
+         {std::nullopt},
+         {"--wait", "0.7"},
+         {},
+         2,
+         "cadrimo-calc: waiting for another run into DIR to finish (a process that has ended)\n"
+         "cadrimo-calc: error: DIR: another run is writing into this folder\n",
+         false,
+         true},
+        {"a link into a folder another run holds",
+         false,
+         [](const fs::path& dir, const fs::path& parent, std::string& skip) {
+             fs::create_directory(parent / "other");
+             MakeFile(parent / "other" / "iftable.inc", 0644, ::getuid(), ::getgid());
+             fs::create_symlink("../other/iftable.inc", dir / "iftable.inc");
+             return HeldByAnEndedProcess(parent / "other", skip);
+         },
+         {std::nullopt},
+         {"--wait", "0.7"},
+         {},
+         2,
+         "cadrimo-calc: waiting for another run into DIR/iftable.inc to finish (a process that "
+         "has ended)\ncadrimo-calc: error: DIR/iftable.inc: another run is writing into this "
+         "folder\n",
+         false,
+         true},
+        {"a descriptor limit too low for a whole run",
+         false,
+         [](const fs::path& dir, const fs::path&, std::string&) {
+             Calc({"--xtal", "8", "-C", dir.string()}, dir, std::nullopt, {});
+             return TKeep();
+         },
+         {std::nullopt},
+         {},
+         {"/usr/bin/prlimit", "--nofile=8"},
+         2,
+         "cadrimo-calc: error: DIR: Too many open files\n",
+         false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !whyNotRoot.empty()) {
+            std::cout << "skipped " << c.name << ": " << whyNotRoot << "\n";
+            continue;
+        }
+        const TTempDir parent;
+        fs::permissions(parent.path(), fs::perms(0755));
+        const fs::path dir = parent.path() / "fw";
+        fs::create_directory(dir);
+        std::string skip;
+        const TKeep keep = c.prepare(dir, parent.path(), skip);
+        if (!skip.empty()) {
+            std::cout << "skipped " << c.name << ": " << skip << "\n";
+            continue;
+        }
+        std::string error = c.error;
+        for (std::size_t at = error.find("DIR"); at != std::string::npos;
+             at = error.find("DIR", at)) {
+            error.replace(at, 3, dir.string());
+        }
+        const Args args = [&] {
+            Args all = c.args;
+            all.insert(all.end(), {"-C", dir.string()});
+            return all;
+        }();
+        const auto before = Snapshot(parent.path());
+
+        for (const std::optional<TUser>& runner : c.runners) {
+            Args dryArgs = args;
+            dryArgs.emplace_back("--dry-run");
+            const TProcessResult dry = Calc(dryArgs, parent.path(), runner, c.prefix);
+            EXPECT_EQ(dry.exitCode, c.dryTakesNoLock ? 0 : c.status);
+            EXPECT_EQ(dry.err, (c.dryTakesNoLock ? "" : error) + kDryEnd);
+        }
+        EXPECT_EQ(Snapshot(parent.path()), before);
+
+        std::vector<TProcessResult> runs(c.runners.size());
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < c.runners.size(); ++i) {
+            threads.emplace_back(
+                [&, i] { runs[i] = Calc(args, parent.path(), c.runners[i], c.prefix); });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        for (const TProcessResult& run : runs) {
+            EXPECT_EQ(run.exitCode, c.status);
+            EXPECT_EQ(run.err, error);
+        }
+        const auto after = Snapshot(parent.path());
+        if (!c.changes) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        // Written in place: the same names and inodes, new bytes.
+        const auto names = [](const std::map<std::string, std::string>& listing) {
+            std::vector<std::string> keys;
+            for (const auto& entry : listing) {
+                keys.push_back(entry.first);
+            }
+            return keys;
+        };
+        EXPECT_EQ(names(after), names(before));
+        for (const auto& [name, was] : before) {
+            if (name == "fw" || after.count(name) == 0) {
+                continue;
+            }
+            const std::string& now = after.at(name);
+            EXPECT_NE(now, was) << name;
+            EXPECT_EQ(now.substr(now.rfind(' ')), was.substr(was.rfind(' ')))
+                << name << " has another inode";
+        }
+    }
+}
+
+} // namespace
+} // namespace cadrimo
