@@ -26,6 +26,10 @@ struct TLockHolder {
 // none there.
 std::optional<TLockHolder> FindLockHolder(TNativeHandle fd);
 
+// The process holding a lease (fcntl F_SETLEASE) on the entry `name` of the open folder
+// `folder`, found as FindLockHolder finds a lock's; none where the system lists none (Windows).
+std::optional<TLockHolder> FindLeaseHolder(TNativeHandle folder, const std::string& name);
+
 // "process 1234, cadrimo-calc, of user other", as far as it is known; "a process that has ended"
 // for an ended one. The command and the user's
 // name are as the system gives them: a front end shows them as it shows any other name.

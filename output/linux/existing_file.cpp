@@ -4,6 +4,7 @@
 #include "output/file_error.h"
 #include "output/link_rules.h"
 #include "output/linux/shared_folder.h"
+#include "output/lock_holder.h"
 #include "output/posix/append_only.h"
 
 #include <cerrno>
@@ -18,6 +19,16 @@ void CheckRegular(const struct stat& st, const std::filesystem::path& path) {
     if (!S_ISREG(st.st_mode)) {
         throw TCalcError(kNotARegularFile, path.string());
     }
+}
+
+// Another process's lease on the file: the open is refused rather than wait for its holder to
+// let go. Named where the system tells who holds it.
+[[noreturn]] void ThrowLeased(int folder, const char* name, const std::filesystem::path& path) {
+    std::string text = FileErrorText(EWOULDBLOCK);
+    if (const std::optional<TLockHolder> holder = FindLeaseHolder(folder, name)) {
+        text += " (a lease held by " + HolderText(*holder) + ")";
+    }
+    throw TCalcError(text, path.string());
 }
 
 // What a write refuses before it opens the file, and again on the file it opened.
@@ -103,6 +114,9 @@ TExistingFile OpenExistingFile(const std::filesystem::path& path, const TFileAt&
     }
     if (!existing.fd.valid() && errno == ETXTBSY && access == TFileAccess::Write) {
         OpenBusy(existing, folder, name, path);
+    }
+    if (!existing.fd.valid() && errno == EWOULDBLOCK) {
+        ThrowLeased(folder, name, path);
     }
     if (!existing.fd.valid() || ::fstat(existing.fd.get(), &existing.st) != 0) {
         ThrowFileError(errno, path);

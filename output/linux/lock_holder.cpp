@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <pwd.h>
 #include <sstream>
@@ -15,12 +16,14 @@ namespace cadrimo {
 namespace {
 
 // The holder named by one line of /proc/locks ("1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0
-// EOF") where it is a flock held (not waited for: "1: -> FLOCK ...") on the file `st`.
-std::optional<pid_t> FlockHolderIn(const std::string& line, const struct stat& st) {
+// EOF") where it is a lock of `wanted` (FLOCK, LEASE) held (not waited for: "1: -> FLOCK ...")
+// on the file `st`.
+std::optional<pid_t> HolderIn(const std::string& line, const struct stat& st,
+                              const std::string& wanted) {
     std::istringstream fields(line);
     std::string number, kind, advisory, access, device;
     long pid = 0;
-    if (!(fields >> number >> kind >> advisory >> access >> pid >> device) || kind != "FLOCK" ||
+    if (!(fields >> number >> kind >> advisory >> access >> pid >> device) || kind != wanted ||
         pid <= 0) {
         return std::nullopt;
     }
@@ -89,17 +92,12 @@ TLife LifeOf(pid_t pid, const struct stat& st) {
     return life;
 }
 
-} // namespace
-
-std::optional<TLockHolder> FindLockHolder(TNativeHandle fd) {
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        return std::nullopt;
-    }
+// The first holder of a lock of `kind` on the file `st` that /proc/locks lists.
+std::optional<TLockHolder> HolderOf(const struct stat& st, const std::string& kind) {
     std::ifstream locks("/proc/locks");
     std::string line;
     while (std::getline(locks, line)) {
-        if (const std::optional<pid_t> pid = FlockHolderIn(line, st)) {
+        if (const std::optional<pid_t> pid = HolderIn(line, st, kind)) {
             const TLife life = LifeOf(*pid, st);
             TLockHolder holder;
             holder.pid = *pid;
@@ -117,6 +115,24 @@ std::optional<TLockHolder> FindLockHolder(TNativeHandle fd) {
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TLockHolder> FindLockHolder(TNativeHandle fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        return std::nullopt;
+    }
+    return HolderOf(st, "FLOCK");
+}
+
+std::optional<TLockHolder> FindLeaseHolder(TNativeHandle folder, const std::string& name) {
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return std::nullopt;
+    }
+    return HolderOf(st, "LEASE");
 }
 
 } // namespace cadrimo
