@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <grp.h>
 #include <linux/fs.h>
 #include <map>
 #include <memory>
@@ -19,6 +22,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -36,6 +40,16 @@ using test_support::TUser;
 using Args = std::vector<std::string>;
 // What a row set up and must undo at the end (a flag, a process), released by its deleter.
 using TKeep = std::shared_ptr<void>;
+
+// What a row's set-up tells: why it cannot be set up here ("" where it can), and the process
+// its expected text names as "PID".
+struct TSetup {
+    std::string skip;
+    pid_t pid = 0;
+};
+
+// What a run leaves of the files that were there.
+enum class TAfter { Unchanged, InPlace, Replaced };
 
 constexpr gid_t kTeam = 47110;              // a group no account needs to exist for
 const TUser kMember{47111, 47111, {kTeam}}; // the second member, by number only
@@ -110,9 +124,9 @@ bool SetAppendOnly(const fs::path& dir, bool on) {
     return done;
 }
 
-TKeep AppendOnly(const fs::path& dir, std::string& skip) {
+TKeep AppendOnly(const fs::path& dir, TSetup& setup) {
     if (!SetAppendOnly(dir, true)) {
-        skip = "the file system refuses chattr +a here";
+        setup.skip = "the file system refuses chattr +a here";
         return {};
     }
     return {nullptr, [dir](void*) { SetAppendOnly(dir, false); }};
@@ -120,10 +134,10 @@ TKeep AppendOnly(const fs::path& dir, std::string& skip) {
 
 // A process that took the folder's lock, handed it to its child and ended; the child holds it
 // until the row ends.
-TKeep HeldByAnEndedProcess(const fs::path& dir, std::string& skip) {
+TKeep HeldByAnEndedProcess(const fs::path& dir, TSetup& setup) {
     int ready[2];
     if (::pipe(ready) != 0) {
-        skip = "no pipe";
+        setup.skip = "no pipe";
         return {};
     }
     const pid_t taker = ::fork();
@@ -147,10 +161,80 @@ TKeep HeldByAnEndedProcess(const fs::path& dir, std::string& skip) {
     int status = 0;
     ::waitpid(taker, &status, 0); // reaped: gone, not a zombie
     if (!told) {
-        skip = "the lock could not be taken";
+        setup.skip = "the lock could not be taken";
         return {};
     }
     return {nullptr, [heir](void*) { ::kill(heir, SIGKILL); }};
+}
+
+// Puts a copy of sleep at `file` with `mode` and runs it until the row ends.
+TKeep RunningAt(const fs::path& file, mode_t mode, TSetup& setup) {
+    fs::copy_file("/bin/sleep", file, fs::copy_options::overwrite_existing);
+    fs::permissions(file, static_cast<fs::perms>(mode));
+    int told[2];
+    if (::pipe2(told, O_CLOEXEC) != 0) {
+        setup.skip = "no pipe";
+        return {};
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const std::string path = file.string();
+        ::execl(path.c_str(), path.c_str(), "60", static_cast<char*>(nullptr));
+        const int error = errno;
+        ::_exit(::write(told[1], &error, sizeof error) == sizeof error ? 1 : 2);
+    }
+    ::close(told[1]);
+    int error = 0;
+    const bool failed = ::read(told[0], &error, sizeof error) == sizeof error;
+    ::close(told[0]);
+    const TKeep keep{nullptr, [pid](void*) {
+                         ::kill(pid, SIGKILL);
+                         ::waitpid(pid, nullptr, 0);
+                     }};
+    if (failed) {
+        setup.skip =
+            "a program cannot be run from the test's folder: " + std::string(std::strerror(error));
+    }
+    return keep;
+}
+
+// `user` holds a write lease on `file` (theirs) until the row ends, ignoring the signal that
+// asks it to let go.
+TKeep LeasedBy(const TUser& user, const fs::path& file, TSetup& setup) {
+    int ready[2];
+    if (::pipe(ready) != 0) {
+        setup.skip = "no pipe";
+        return {};
+    }
+    const std::string path = file.string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGIO, SIG_IGN);
+        ::prctl(PR_SET_NAME, "leaseholder", 0, 0, 0);
+        const bool asUser = ::setgroups(0, nullptr) == 0 &&
+                            ::setresgid(user.gid, user.gid, user.gid) == 0 &&
+                            ::setresuid(user.uid, user.uid, user.uid) == 0;
+        const int fd = asUser ? ::open(path.c_str(), O_RDONLY) : -1;
+        if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0 || ::write(ready[1], "1", 1) != 1) {
+            ::_exit(1);
+        }
+        for (;;) {
+            ::pause();
+        }
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool held = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    const TKeep keep{nullptr, [pid](void*) {
+                         ::kill(pid, SIGKILL);
+                         ::waitpid(pid, nullptr, 0);
+                     }};
+    if (!held) {
+        setup.skip = "the file system takes no lease";
+    }
+    setup.pid = pid;
+    return keep;
 }
 
 TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
@@ -160,45 +244,43 @@ TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
         const char* name;
         bool needsRoot;
         // Prepares the run's folder `dir`, inside `parent`; sets `skip` where it cannot here.
-        std::function<TKeep(const fs::path& dir, const fs::path& parent, std::string& skip)>
-            prepare;
+        std::function<TKeep(const fs::path& dir, const fs::path& parent, TSetup& setup)> prepare;
         std::vector<std::optional<TUser>> runners; // run at once; none: the test's user
         Args args;
         Args prefix;
         int status;
         std::string error; // "DIR" stands for the run's folder
-        bool changes;      // the run writes: the old files in place, the names as they were
-        bool dryTakesNoLock;
+        TAfter after;
+        // A held lock or a lease: the dry run takes no lock and cannot see another's lease.
+        bool dryCannotKnow;
     } cases[] = {
         {"an append-only folder with the old files",
          true,
-         [](const fs::path& dir, const fs::path&, std::string& skip) {
+         [](const fs::path& dir, const fs::path&, TSetup& setup) {
              Calc({"--xtal", "8", "--if", "4.5", "-C", dir.string()}, dir, std::nullopt, {});
-             return AppendOnly(dir, skip);
+             return AppendOnly(dir, setup);
          },
          {std::nullopt},
          {},
          {},
          0,
          "",
-         true,
+         TAfter::InPlace,
          false},
         {"an append-only folder without them",
          true,
-         [](const fs::path& dir, const fs::path&, std::string& skip) {
-             return AppendOnly(dir, skip);
-         },
+         [](const fs::path& dir, const fs::path&, TSetup& setup) { return AppendOnly(dir, setup); },
          {std::nullopt},
          {},
          {},
          2,
          "cadrimo-calc: error: DIR/iftable.inc: the folder is append-only: no new file can be put "
          "in place\n",
-         false,
+         TAfter::Unchanged,
          false},
         {"a write-only team folder and two members at once",
          true,
-         [&](const fs::path& dir, const fs::path&, std::string&) {
+         [&](const fs::path& dir, const fs::path&, TSetup&) {
              MakeFile(dir / "iftable.inc", 0660, kMember.uid, kTeam);
              EXPECT_EQ(::chown(dir.c_str(), 0, kTeam), 0);
              EXPECT_EQ(::chmod(dir.c_str(), 02730), 0);
@@ -209,12 +291,12 @@ TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
          {},
          2,
          "cadrimo-calc: error: DIR: this folder cannot be locked without read permission\n",
-         false,
+         TAfter::Unchanged,
          false},
         {"a lock held by the child of an ended process",
          false,
-         [](const fs::path& dir, const fs::path&, std::string& skip) {
-             return HeldByAnEndedProcess(dir, skip);
+         [](const fs::path& dir, const fs::path&, TSetup& setup) {
+             return HeldByAnEndedProcess(dir, setup);
          },
          {std::nullopt},
          {"--wait", "0.7"},
@@ -222,15 +304,15 @@ TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
          2,
          "cadrimo-calc: waiting for another run into DIR to finish (a process that has ended)\n"
          "cadrimo-calc: error: DIR: another run is writing into this folder\n",
-         false,
+         TAfter::Unchanged,
          true},
         {"a link into a folder another run holds",
          false,
-         [](const fs::path& dir, const fs::path& parent, std::string& skip) {
+         [](const fs::path& dir, const fs::path& parent, TSetup& setup) {
              fs::create_directory(parent / "other");
              MakeFile(parent / "other" / "iftable.inc", 0644, ::getuid(), ::getgid());
              fs::create_symlink("../other/iftable.inc", dir / "iftable.inc");
-             return HeldByAnEndedProcess(parent / "other", skip);
+             return HeldByAnEndedProcess(parent / "other", setup);
          },
          {std::nullopt},
          {"--wait", "0.7"},
@@ -239,11 +321,11 @@ TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
          "cadrimo-calc: waiting for another run into DIR/iftable.inc to finish (a process that "
          "has ended)\ncadrimo-calc: error: DIR/iftable.inc: another run is writing into this "
          "folder\n",
-         false,
+         TAfter::Unchanged,
          true},
         {"a descriptor limit too low for a whole run",
          false,
-         [](const fs::path& dir, const fs::path&, std::string&) {
+         [](const fs::path& dir, const fs::path&, TSetup&) {
              Calc({"--xtal", "8", "-C", dir.string()}, dir, std::nullopt, {});
              return TKeep();
          },
@@ -252,8 +334,50 @@ TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
          {"/usr/bin/prlimit", "--nofile=8"},
          2,
          "cadrimo-calc: error: DIR: Too many open files\n",
-         false,
+         TAfter::Unchanged,
          false},
+        {"a running program at an include file's name",
+         false,
+         [](const fs::path& dir, const fs::path&, TSetup& setup) {
+             Calc({"--xtal", "8", "--if", "4.5", "-C", dir.string()}, dir, std::nullopt, {});
+             return RunningAt(dir / "iftable.inc", 0755, setup);
+         },
+         {std::nullopt},
+         {},
+         {},
+         0,
+         "",
+         TAfter::Replaced,
+         false},
+        // Replaced, the file would be the other user's: it would have to be written in place.
+        {"a running program of root's that another user's run may write",
+         true,
+         [](const fs::path& dir, const fs::path&, TSetup& setup) {
+             fs::permissions(dir, fs::perms(0777));
+             return RunningAt(dir / "iftable.inc", 0777, setup);
+         },
+         {test_support::Nobody()},
+         {},
+         {},
+         2,
+         "cadrimo-calc: error: DIR/iftable.inc: Text file busy\n",
+         TAfter::Unchanged,
+         false},
+        {"a lease another user holds on an include file",
+         true,
+         [](const fs::path& dir, const fs::path&, TSetup& setup) {
+             MakeFile(dir / "iftable.inc", 0644, test_support::Nobody().uid,
+                      test_support::Nobody().gid);
+             return LeasedBy(test_support::Nobody(), dir / "iftable.inc", setup);
+         },
+         {std::nullopt},
+         {},
+         {},
+         2,
+         "cadrimo-calc: error: DIR/iftable.inc: Resource temporarily unavailable (a lease held by "
+         "process PID, leaseholder, of user nobody)\n",
+         TAfter::Unchanged,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,16 +389,19 @@ TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
         fs::permissions(parent.path(), fs::perms(0755));
         const fs::path dir = parent.path() / "fw";
         fs::create_directory(dir);
-        std::string skip;
-        const TKeep keep = c.prepare(dir, parent.path(), skip);
-        if (!skip.empty()) {
-            std::cout << "skipped " << c.name << ": " << skip << "\n";
+        TSetup setup;
+        const TKeep keep = c.prepare(dir, parent.path(), setup);
+        if (!setup.skip.empty()) {
+            std::cout << "skipped " << c.name << ": " << setup.skip << "\n";
             continue;
         }
         std::string error = c.error;
-        for (std::size_t at = error.find("DIR"); at != std::string::npos;
-             at = error.find("DIR", at)) {
-            error.replace(at, 3, dir.string());
+        for (const auto& [word, value] : {std::pair<std::string, std::string>{"DIR", dir.string()},
+                                          {"PID", std::to_string(setup.pid)}}) {
+            for (std::size_t at = error.find(word); at != std::string::npos;
+                 at = error.find(word, at + value.size())) {
+                error.replace(at, word.size(), value);
+            }
         }
         const Args args = [&] {
             Args all = c.args;
@@ -287,8 +414,8 @@ TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
             Args dryArgs = args;
             dryArgs.emplace_back("--dry-run");
             const TProcessResult dry = Calc(dryArgs, parent.path(), runner, c.prefix);
-            EXPECT_EQ(dry.exitCode, c.dryTakesNoLock ? 0 : c.status);
-            EXPECT_EQ(dry.err, (c.dryTakesNoLock ? "" : error) + kDryEnd);
+            EXPECT_EQ(dry.exitCode, c.dryCannotKnow ? 0 : c.status);
+            EXPECT_EQ(dry.err, (c.dryCannotKnow ? "" : error) + kDryEnd);
         }
         EXPECT_EQ(Snapshot(parent.path()), before);
 
@@ -306,11 +433,11 @@ TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
             EXPECT_EQ(run.err, error);
         }
         const auto after = Snapshot(parent.path());
-        if (!c.changes) {
+        if (c.after == TAfter::Unchanged) {
             EXPECT_EQ(after, before);
             continue;
         }
-        // Written in place: the same names and inodes, new bytes.
+        // The same names, new bytes; in place the same inodes, replaced new ones.
         const auto names = [](const std::map<std::string, std::string>& listing) {
             std::vector<std::string> keys;
             for (const auto& entry : listing) {
@@ -325,8 +452,9 @@ TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
             }
             const std::string& now = after.at(name);
             EXPECT_NE(now, was) << name;
-            EXPECT_EQ(now.substr(now.rfind(' ')), was.substr(was.rfind(' ')))
-                << name << " has another inode";
+            EXPECT_EQ(now.substr(now.rfind(' ')) == was.substr(was.rfind(' ')),
+                      c.after == TAfter::InPlace)
+                << name << ": the inode tells how it was written";
         }
     }
 }
