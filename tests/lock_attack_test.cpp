@@ -187,10 +187,10 @@ TKeep RunningAt(const fs::path& file, mode_t mode, TSetup& setup) {
     int error = 0;
     const bool failed = ::read(told[0], &error, sizeof error) == sizeof error;
     ::close(told[0]);
-    const TKeep keep{nullptr, [pid](void*) {
-                         ::kill(pid, SIGKILL);
-                         ::waitpid(pid, nullptr, 0);
-                     }};
+    TKeep keep{nullptr, [pid](void*) {
+                   ::kill(pid, SIGKILL);
+                   ::waitpid(pid, nullptr, 0);
+               }};
     if (failed) {
         setup.skip =
             "a program cannot be run from the test's folder: " + std::string(std::strerror(error));
@@ -226,10 +226,10 @@ TKeep LeasedBy(const TUser& user, const fs::path& file, TSetup& setup) {
     char byte = 0;
     const bool held = ::read(ready[0], &byte, 1) == 1;
     ::close(ready[0]);
-    const TKeep keep{nullptr, [pid](void*) {
-                         ::kill(pid, SIGKILL);
-                         ::waitpid(pid, nullptr, 0);
-                     }};
+    TKeep keep{nullptr, [pid](void*) {
+                   ::kill(pid, SIGKILL);
+                   ::waitpid(pid, nullptr, 0);
+               }};
     if (!held) {
         setup.skip = "the file system takes no lease";
     }
@@ -440,6 +440,7 @@ TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
         // The same names, new bytes; in place the same inodes, replaced new ones.
         const auto names = [](const std::map<std::string, std::string>& listing) {
             std::vector<std::string> keys;
+            keys.reserve(listing.size());
             for (const auto& entry : listing) {
                 keys.push_back(entry.first);
             }
