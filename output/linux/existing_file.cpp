@@ -25,9 +25,16 @@ void CheckRegular(const struct stat& st, const std::filesystem::path& path) {
 // let go. Named where the system tells who holds it.
 [[noreturn]] void ThrowLeased(int folder, const char* name, const std::filesystem::path& path) {
     std::string text = FileErrorText(EWOULDBLOCK);
+#ifdef __EMSCRIPTEN__
+    // The page has no other process to hold a lease, and reading /proc/locks would bring the
+    // C++ streams into it, a third of its size.
+    static_cast<void>(folder);
+    static_cast<void>(name);
+#else
     if (const std::optional<TLockHolder> holder = FindLeaseHolder(folder, name)) {
         text += " (a lease held by " + HolderText(*holder) + ")";
     }
+#endif
     throw TCalcError(text, path.string());
 }
 
