@@ -198,8 +198,9 @@ TKeep RunningAt(const fs::path& file, mode_t mode, TSetup& setup) {
     return keep;
 }
 
-// `user` holds a write lease on `file` (theirs) until the row ends, ignoring the signal that
-// asks it to let go.
+// `user` holds a read lease on `file` (theirs) until the row ends, ignoring the signal that
+// asks it to let go: an open for writing is refused at once with O_NONBLOCK, and waits for the
+// system's lease-break time without it, while the test's own reads go through.
 TKeep LeasedBy(const TUser& user, const fs::path& file, TSetup& setup) {
     int ready[2];
     if (::pipe(ready) != 0) {
@@ -215,7 +216,7 @@ TKeep LeasedBy(const TUser& user, const fs::path& file, TSetup& setup) {
                             ::setresgid(user.gid, user.gid, user.gid) == 0 &&
                             ::setresuid(user.uid, user.uid, user.uid) == 0;
         const int fd = asUser ? ::open(path.c_str(), O_RDONLY) : -1;
-        if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0 || ::write(ready[1], "1", 1) != 1) {
+        if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_RDLCK) != 0 || ::write(ready[1], "1", 1) != 1) {
             ::_exit(1);
         }
         for (;;) {
@@ -237,23 +238,25 @@ TKeep LeasedBy(const TUser& user, const fs::path& file, TSetup& setup) {
     return keep;
 }
 
-TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
-    const std::string whyNotRoot = test_support::WhyNoOtherUsers();
+struct TAttack {
+    const char* name;
+    bool needsRoot;
+    // Prepares the run's folder `dir`, inside `parent`.
+    std::function<TKeep(const fs::path& dir, const fs::path& parent, TSetup& setup)> prepare;
+    std::vector<std::optional<TUser>> runners; // run at once; none: the test's user
+    Args args;
+    Args prefix;
+    int status;
+    std::string error; // "DIR" stands for the run's folder, "PID" for the set-up's process
+    TAfter after;
+    // A held lock or a lease: the dry run takes no lock and cannot see another's lease.
+    bool dryCannotKnow;
+};
+
+// The folder's flags and mode, and the process's limit.
+std::vector<TAttack> FolderAttacks() {
     const TUser member = test_support::Nobody({kTeam});
-    const struct {
-        const char* name;
-        bool needsRoot;
-        // Prepares the run's folder `dir`, inside `parent`; sets `skip` where it cannot here.
-        std::function<TKeep(const fs::path& dir, const fs::path& parent, TSetup& setup)> prepare;
-        std::vector<std::optional<TUser>> runners; // run at once; none: the test's user
-        Args args;
-        Args prefix;
-        int status;
-        std::string error; // "DIR" stands for the run's folder
-        TAfter after;
-        // A held lock or a lease: the dry run takes no lock and cannot see another's lease.
-        bool dryCannotKnow;
-    } cases[] = {
+    return {
         {"an append-only folder with the old files",
          true,
          [](const fs::path& dir, const fs::path&, TSetup& setup) {
@@ -280,7 +283,7 @@ TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
          false},
         {"a write-only team folder and two members at once",
          true,
-         [&](const fs::path& dir, const fs::path&, TSetup&) {
+         [](const fs::path& dir, const fs::path&, TSetup&) {
              MakeFile(dir / "iftable.inc", 0660, kMember.uid, kTeam);
              EXPECT_EQ(::chown(dir.c_str(), 0, kTeam), 0);
              EXPECT_EQ(::chmod(dir.c_str(), 02730), 0);
@@ -293,6 +296,25 @@ TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
          "cadrimo-calc: error: DIR: this folder cannot be locked without read permission\n",
          TAfter::Unchanged,
          false},
+        {"a descriptor limit too low for a whole run",
+         false,
+         [](const fs::path& dir, const fs::path&, TSetup&) {
+             Calc({"--xtal", "8", "-C", dir.string()}, dir, std::nullopt, {});
+             return TKeep();
+         },
+         {std::nullopt},
+         {},
+         {"/usr/bin/prlimit", "--nofile=8"},
+         2,
+         "cadrimo-calc: error: DIR: Too many open files\n",
+         TAfter::Unchanged,
+         false},
+    };
+}
+
+// Processes that hold the folder or a link's folder.
+std::vector<TAttack> HolderAttacks() {
+    return {
         {"a lock held by the child of an ended process",
          false,
          [](const fs::path& dir, const fs::path&, TSetup& setup) {
@@ -323,19 +345,12 @@ TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
          "folder\n",
          TAfter::Unchanged,
          true},
-        {"a descriptor limit too low for a whole run",
-         false,
-         [](const fs::path& dir, const fs::path&, TSetup&) {
-             Calc({"--xtal", "8", "-C", dir.string()}, dir, std::nullopt, {});
-             return TKeep();
-         },
-         {std::nullopt},
-         {},
-         {"/usr/bin/prlimit", "--nofile=8"},
-         2,
-         "cadrimo-calc: error: DIR: Too many open files\n",
-         TAfter::Unchanged,
-         false},
+    };
+}
+
+// Files a process has open: a running program, a lease.
+std::vector<TAttack> BusyFileAttacks() {
+    return {
         {"a running program at an include file's name",
          false,
          [](const fs::path& dir, const fs::path&, TSetup& setup) {
@@ -379,84 +394,119 @@ TEST(LockAttacks, EachRunRefusesBeforeItChangesAnythingAndTheDryRunAgrees) {
          TAfter::Unchanged,
          true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.needsRoot && !whyNotRoot.empty()) {
-            std::cout << "skipped " << c.name << ": " << whyNotRoot << "\n";
-            continue;
-        }
-        const TTempDir parent;
-        fs::permissions(parent.path(), fs::perms(0755));
-        const fs::path dir = parent.path() / "fw";
-        fs::create_directory(dir);
-        TSetup setup;
-        const TKeep keep = c.prepare(dir, parent.path(), setup);
-        if (!setup.skip.empty()) {
-            std::cout << "skipped " << c.name << ": " << setup.skip << "\n";
-            continue;
-        }
-        std::string error = c.error;
-        for (const auto& [word, value] : {std::pair<std::string, std::string>{"DIR", dir.string()},
-                                          {"PID", std::to_string(setup.pid)}}) {
-            for (std::size_t at = error.find(word); at != std::string::npos;
-                 at = error.find(word, at + value.size())) {
-                error.replace(at, word.size(), value);
-            }
-        }
-        const Args args = [&] {
-            Args all = c.args;
-            all.insert(all.end(), {"-C", dir.string()});
-            return all;
-        }();
-        const auto before = Snapshot(parent.path());
+}
 
-        for (const std::optional<TUser>& runner : c.runners) {
-            Args dryArgs = args;
-            dryArgs.emplace_back("--dry-run");
-            const TProcessResult dry = Calc(dryArgs, parent.path(), runner, c.prefix);
-            EXPECT_EQ(dry.exitCode, c.dryCannotKnow ? 0 : c.status);
-            EXPECT_EQ(dry.err, (c.dryCannotKnow ? "" : error) + kDryEnd);
+std::string Expected(std::string text, const fs::path& dir, pid_t pid) {
+    for (const auto& [word, value] :
+         {std::pair<std::string, std::string>{"DIR", dir.string()}, {"PID", std::to_string(pid)}}) {
+        for (std::size_t at = text.find(word); at != std::string::npos;
+             at = text.find(word, at + value.size())) {
+            text.replace(at, word.size(), value);
         }
-        EXPECT_EQ(Snapshot(parent.path()), before);
+    }
+    return text;
+}
 
-        std::vector<TProcessResult> runs(c.runners.size());
-        std::vector<std::thread> threads;
-        for (std::size_t i = 0; i < c.runners.size(); ++i) {
-            threads.emplace_back(
-                [&, i] { runs[i] = Calc(args, parent.path(), c.runners[i], c.prefix); });
-        }
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
-        for (const TProcessResult& run : runs) {
-            EXPECT_EQ(run.exitCode, c.status);
-            EXPECT_EQ(run.err, error);
-        }
-        const auto after = Snapshot(parent.path());
-        if (c.after == TAfter::Unchanged) {
-            EXPECT_EQ(after, before);
+// The runs of `attack`, each of its runners' at once, from `cwd`.
+std::vector<TProcessResult> RunAtOnce(const TAttack& attack, const Args& args,
+                                      const fs::path& cwd) {
+    std::vector<TProcessResult> runs(attack.runners.size());
+    std::vector<std::thread> threads;
+    threads.reserve(attack.runners.size());
+    for (std::size_t i = 0; i < attack.runners.size(); ++i) {
+        threads.emplace_back(
+            [&, i] { runs[i] = Calc(args, cwd, attack.runners[i], attack.prefix); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return runs;
+}
+
+std::vector<std::string> NamesOf(const std::map<std::string, std::string>& listing) {
+    std::vector<std::string> names;
+    names.reserve(listing.size());
+    for (const auto& entry : listing) {
+        names.push_back(entry.first);
+    }
+    return names;
+}
+
+// What the run left: nothing changed, or the same names with new bytes, in place the same
+// inodes, replaced new ones.
+void ExpectAfter(TAfter expected, const std::map<std::string, std::string>& before,
+                 const std::map<std::string, std::string>& after) {
+    if (expected == TAfter::Unchanged) {
+        EXPECT_EQ(after, before);
+        return;
+    }
+    EXPECT_EQ(NamesOf(after), NamesOf(before));
+    for (const auto& [name, was] : before) {
+        if (name == "fw" || after.count(name) == 0) {
             continue;
         }
-        // The same names, new bytes; in place the same inodes, replaced new ones.
-        const auto names = [](const std::map<std::string, std::string>& listing) {
-            std::vector<std::string> keys;
-            keys.reserve(listing.size());
-            for (const auto& entry : listing) {
-                keys.push_back(entry.first);
-            }
-            return keys;
-        };
-        EXPECT_EQ(names(after), names(before));
-        for (const auto& [name, was] : before) {
-            if (name == "fw" || after.count(name) == 0) {
-                continue;
-            }
-            const std::string& now = after.at(name);
-            EXPECT_NE(now, was) << name;
-            EXPECT_EQ(now.substr(now.rfind(' ')) == was.substr(was.rfind(' ')),
-                      c.after == TAfter::InPlace)
-                << name << ": the inode tells how it was written";
-        }
+        const std::string& now = after.at(name);
+        EXPECT_NE(now, was) << name;
+        EXPECT_EQ(now.substr(now.rfind(' ')) == was.substr(was.rfind(' ')),
+                  expected == TAfter::InPlace)
+            << name << ": the inode tells how it was written";
+    }
+}
+
+// Sets the attack up in a fresh folder, then: the dry runs change nothing and give the run's
+// verdict, and the runs give their exit and error and leave the files as `after` says.
+void Attack(const TAttack& attack) {
+    SCOPED_TRACE(attack.name);
+    if (const std::string why = test_support::WhyNoOtherUsers(); attack.needsRoot && !why.empty()) {
+        std::cout << "skipped " << attack.name << ": " << why << "\n";
+        return;
+    }
+    const TTempDir parent;
+    fs::permissions(parent.path(), fs::perms(0755));
+    const fs::path dir = parent.path() / "fw";
+    fs::create_directory(dir);
+    TSetup setup;
+    const TKeep keep = attack.prepare(dir, parent.path(), setup);
+    if (!setup.skip.empty()) {
+        std::cout << "skipped " << attack.name << ": " << setup.skip << "\n";
+        return;
+    }
+    const std::string error = Expected(attack.error, dir, setup.pid);
+    Args args = attack.args;
+    args.insert(args.end(), {"-C", dir.string()});
+    const auto before = Snapshot(parent.path());
+
+    Args dryArgs = args;
+    dryArgs.emplace_back("--dry-run");
+    for (const std::optional<TUser>& runner : attack.runners) {
+        const TProcessResult dry = Calc(dryArgs, parent.path(), runner, attack.prefix);
+        EXPECT_EQ(dry.exitCode, attack.dryCannotKnow ? 0 : attack.status);
+        EXPECT_EQ(dry.err, (attack.dryCannotKnow ? "" : error) + kDryEnd);
+    }
+    EXPECT_EQ(Snapshot(parent.path()), before);
+
+    for (const TProcessResult& run : RunAtOnce(attack, args, parent.path())) {
+        EXPECT_EQ(run.exitCode, attack.status);
+        EXPECT_EQ(run.err, error);
+    }
+    ExpectAfter(attack.after, before, Snapshot(parent.path()));
+}
+
+TEST(LockAttacks, FolderFlagsModesAndLimitsRefuseBeforeAnyChangeAsTheDryRunSays) {
+    for (const TAttack& attack : FolderAttacks()) {
+        Attack(attack);
+    }
+}
+
+TEST(LockAttacks, HoldersOfTheFolderAreWaitedForAndNamedWhileAlive) {
+    for (const TAttack& attack : HolderAttacks()) {
+        Attack(attack);
+    }
+}
+
+TEST(LockAttacks, BusyFilesAreReplacedOrGiveTheRunsErrorNamingTheHolder) {
+    for (const TAttack& attack : BusyFileAttacks()) {
+        Attack(attack);
     }
 }
 
