@@ -35,7 +35,9 @@ struct TExistingFile {
 // decide. A running program the user may write is opened for reading only, and marked busy.
 // JudgeWrite makes the same checks on an O_PATH descriptor, the file's write (and read)
 // permission as the kernel's access check gives it for the effective user, and refuses an
-// append-only file as an open for writing does; it opens nothing for reading or writing.
+// append-only file as an open for writing does; it opens nothing for reading or writing but a
+// file that may be run, which it opens for writing and closes unwritten, since only that tells
+// whether it is a running program.
 TExistingFile OpenExistingFile(const std::filesystem::path& path, const TFileAt& target,
                                TFileAccess access);
 
