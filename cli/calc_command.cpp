@@ -7,6 +7,7 @@
 #include "cli/file_diff.h"
 #include "cli/json_report.h"
 #include "cli/one_line.h"
+#include "cli/terminal_wait.h"
 
 #include <algorithm>
 #include <exception>
@@ -139,8 +140,8 @@ int ReportRun(const TCliCommand& command, const TRunOutcome& outcome) {
 
 int PrintTextReport(const TCliCommand& command) {
     const TCliOutput& output = command.output;
-    TConsoleWindow window(output.printName.empty() ? std::cout : std::cerr, command.waitSeconds,
-                          output.quiet);
+    TConsoleWindow window(output.printName.empty() ? std::cout : std::cerr,
+                          WaitLimit(command.waitSeconds), output.quiet);
     int status = kExitError;
     try {
         status = ReportRun(command, CalculateFor(command, window));
@@ -157,7 +158,7 @@ int PrintTextReport(const TCliCommand& command) {
 
 int PrintJsonReport(const TCliCommand& command) {
     TRecordingConsole console;
-    console.waitLimit = command.waitSeconds;
+    console.waitLimit = WaitLimit(command.waitSeconds);
     TJsonRunEnd end;
     int status = kExitError;
     std::optional<TRunOutcome> outcome;

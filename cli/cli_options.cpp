@@ -159,7 +159,7 @@ void AddRequestOptions(CLI::App& app, TCliCommand& command, TParsedOptions& pars
     app.add_option_function<std::string>(
            "--wait", [&](const std::string& text) { command.waitSeconds = ParseSeconds(text); },
            "Seconds to wait while another run writes into the same directory (0: do not wait; "
-           "default: as long as it takes)")
+           "default: as long as it takes at a terminal, 60 without one)")
         ->type_name("SECONDS")
         ->check(SecondsValidator());
     app.add_flag("--list", parsed.list, "List the projects, index and label, and exit");

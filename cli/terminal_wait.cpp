@@ -5,8 +5,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <thread>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace cadrimo {
 
@@ -31,7 +37,22 @@ bool PollUntil(TFolderLockAttempt& lock, TClock::time_point deadline) {
     }
 }
 
+bool AtTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stdin)) != 0 || _isatty(_fileno(stderr)) != 0;
+#else
+    return ::isatty(STDIN_FILENO) != 0 || ::isatty(STDERR_FILENO) != 0;
+#endif
+}
+
 } // namespace
+
+std::optional<double> WaitLimit(std::optional<double> given) {
+    if (given || AtTerminal()) {
+        return given;
+    }
+    return kUnattendedWaitSeconds;
+}
 
 std::string WaitingLine(const std::filesystem::path& folder,
                         const std::optional<TLockHolder>& holder) {

@@ -21,6 +21,14 @@ std::string WaitingLine(const std::filesystem::path& folder,
 bool WaitAtTerminal(const std::filesystem::path& folder, TFolderLockAttempt& lock,
                     std::optional<double> limit, std::ostream& err);
 
+// How long a run waits by default where neither its standard input nor its standard error is a
+// terminal: nobody there sees the waiting line or can press Ctrl+C, so a lock held by a stuck or
+// hidden process must not stall a build for ever.
+inline constexpr double kUnattendedWaitSeconds = 60;
+
+// The wait `given` with --wait, else none at a terminal and kUnattendedWaitSeconds without one.
+std::optional<double> WaitLimit(std::optional<double> given);
+
 // The seconds `text` gives, a decimal number not below 0 with a point as its separator,
 // whatever the locale; none when it is no such number.
 std::optional<double> ParseSeconds(std::string_view text);

@@ -18,8 +18,8 @@ enum class TLockKind { Exclusive, Shared };
 // An advisory lock (flock; on Windows named mutexes) on a directory, held until Release() or
 // destruction. Runs into the same directory take it, so that one run's include files are never
 // mixed with another's. It leaves nothing behind in the directory. Where the directory cannot be
-// opened or locked (no read permission, a file system without flock) there is no lock: a lock is
-// never the reason a run fails.
+// opened or locked (no read permission, a file system without flock) there is no lock; what a
+// run does then is its own to decide (TIncludeFolder::Lock).
 class TDirectoryLock {
 public:
     enum class TTry { Taken, Busy, Unavailable };

@@ -16,6 +16,9 @@ struct TExistingFile {
     TFd fd;
     struct stat st {};
     bool readable = false; // its old bytes can be read, and so put back
+    // A running program (ETXTBSY): the user may write it, but no open for writing is let through,
+    // so it can be replaced but not written in place.
+    bool busy = false;
 
     bool Exists() const { return fd.valid(); }
 };
@@ -29,9 +32,12 @@ struct TExistingFile {
 // fs.protected_regular refuses to open it, whatever that says): another user may have put it
 // there, or linked a third user's file there, to have this run write it. What it lets through
 // is a file a write may change; whether it is replaced or written in place is PlanWrite's to
-// decide. JudgeWrite makes the same checks on an O_PATH descriptor, the file's write (and read)
+// decide. A running program the user may write is opened for reading only, and marked busy.
+// JudgeWrite makes the same checks on an O_PATH descriptor, the file's write (and read)
 // permission as the kernel's access check gives it for the effective user, and refuses an
-// append-only file as an open for writing does; it opens nothing for reading or writing.
+// append-only file as an open for writing does; it opens nothing for reading or writing but a
+// file that may be run, which it opens for writing and closes unwritten, since only that tells
+// whether it is a running program.
 TExistingFile OpenExistingFile(const std::filesystem::path& path, const TFileAt& target,
                                TFileAccess access);
 

@@ -1,6 +1,7 @@
 #include "output/include_folder.h"
 
 #include "calc/calc_error.h"
+#include "output/descriptor_room.h"
 #include "output/file_comparison.h"
 #include "output/file_error.h"
 #include "output/file_identity.h"
@@ -11,6 +12,7 @@
 #include "output/write_plan.h"
 
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 namespace cadrimo {
@@ -50,6 +52,10 @@ std::filesystem::path TIncludeFolder::Path() const {
 
 TNativeHandle TIncludeFolder::Folder() {
     if (!folder_.valid()) {
+        // Found before the first file rather than at some file in the middle of the set.
+        if (!DescriptorsFree(kRunDescriptors)) {
+            throw TCalcError::ForFolder(FileErrorText(EMFILE), Path().string());
+        }
         std::optional<TErrorCause> planted;
         folder_ = WalkToFolder(dir_, &planted);
         if (!folder_.valid()) {
@@ -61,28 +67,73 @@ TNativeHandle TIncludeFolder::Folder() {
 }
 
 void TIncludeFolder::Lock() {
-    const TLockKind kind = mode_ == TFolderMode::Check ? TLockKind::Shared : TLockKind::Exclusive;
-    if (lock_.Held() || !lock_.OpenAt(Folder(), kind)) {
+    if (lock_.Held()) {
         return;
     }
-    if (lock_.TryLock() == TDirectoryLock::TTry::Busy) {
-        TFolderLockAttempt attempt(lock_);
-        bool goOn = true;
-        if (wait_) {
-            goOn = wait_(Path(), attempt);
-        } else {
-            attempt.LockWaiting();
-        }
-        if (!goOn) {
-            lock_.Release();
-            throw TCalcError::ForFolder(kFolderBusy, Path().string());
-        }
-    }
+    TakeLock(lock_, Folder(), Path());
     // What a killed run left is removed only under the lock, where no other run can be
     // writing it, and only by a run that writes.
     if (lock_.Held() && mode_ == TFolderMode::Write) {
         ClearLeftoversOnce(lock_, {kIncludeFileNames.begin(), kIncludeFileNames.end()});
     }
+}
+
+void TIncludeFolder::TakeLock(TDirectoryLock& lock, TNativeHandle folder,
+                              const std::filesystem::path& shown) {
+    const TLockKind kind = mode_ == TFolderMode::Check ? TLockKind::Shared : TLockKind::Exclusive;
+    if (!lock.OpenAt(folder, kind)) {
+        RefuseUnlockable(errno, shown);
+        return;
+    }
+    if (lock.TryLock() != TDirectoryLock::TTry::Busy) {
+        return;
+    }
+    TFolderLockAttempt attempt(lock);
+    bool goOn = true;
+    if (wait_) {
+        goOn = wait_(shown, attempt);
+    } else {
+        attempt.LockWaiting();
+    }
+    if (!goOn) {
+        lock.Release();
+        throw TCalcError::ForFolder(kFolderBusy, shown.string());
+    }
+}
+
+void TIncludeFolder::ForeseeLock(TNativeHandle folder, const std::filesystem::path& shown) const {
+    TDirectoryLock lock;
+    if (!lock.OpenAt(folder)) {
+        RefuseUnlockable(errno, shown);
+    }
+}
+
+void TIncludeFolder::RefuseUnlockable(int error, const std::filesystem::path& shown) const {
+    // A comparison writes nothing: unlocked, it can at worst see a set another run is writing.
+    if (mode_ != TFolderMode::Check && error == EACCES) {
+        throw TCalcError::ForFolder(kFolderNotLockable, shown.string());
+    }
+}
+
+const TDirectoryLock* TIncludeFolder::LockTargetFolder(const TFileAt& target,
+                                                       const std::filesystem::path& shown) {
+    if (SameFolder(Folder(), target.folder.get())) {
+        return nullptr;
+    }
+    if (mode_ == TFolderMode::DryRun) {
+        ForeseeLock(target.folder.get(), shown);
+        return nullptr;
+    }
+    const std::optional<TFileIdentity> identity = IdentityOf(target.folder.get());
+    for (const std::unique_ptr<TDirectoryLock>& held : targetLocks_) {
+        if (identity && IdentityOf(held->Fd()) == identity) {
+            return held.get();
+        }
+    }
+    auto lock = std::make_unique<TDirectoryLock>();
+    TakeLock(*lock, target.folder.get(), shown);
+    targetLocks_.push_back(std::move(lock));
+    return targetLocks_.back().get();
 }
 
 void TIncludeFolder::ClearLeftoversOnce(const TDirectoryLock& locked,
@@ -103,10 +154,10 @@ void TIncludeFolder::ClearLeftoversOnce(const TDirectoryLock& locked,
 }
 
 void TIncludeFolder::ClearLeftoversAtTarget(std::string_view name, const TFileAt& target,
-                                            TDirectoryLock& other) {
-    if (!SameFolder(Folder(), target.folder.get())) {
-        if (other.OpenAt(target.folder.get()) && other.TryLock() == TDirectoryLock::TTry::Taken) {
-            ClearLeftoversOnce(other, {target.name});
+                                            const TDirectoryLock* other) {
+    if (other != nullptr) {
+        if (other->Held()) {
+            ClearLeftoversOnce(*other, {target.name});
         }
     } else if (lock_.Held() && target.name != name) {
         ClearLeftoversOnce(lock_, {target.name}); // a link to another name in this folder
@@ -121,7 +172,9 @@ void TIncludeFolder::Write(std::string_view name, const std::vector<std::string>
         return;
     }
     // A dry run waits for no one, and does not keep others waiting.
-    if (mode_ != TFolderMode::DryRun) {
+    if (mode_ == TFolderMode::DryRun) {
+        ForeseeLock(Folder(), Path());
+    } else {
         Lock();
     }
     const TNativeHandle folder = Folder();
@@ -140,6 +193,8 @@ TFileState TIncludeFolder::WriteOrJudge(TNativeHandle folder, TFileReport& repor
     // A link may lead into another folder (or to another name): the file there is the one a
     // run replaces, and the one a comparison reads.
     const TFileAt target = FollowLinks(folder, report.name, report.path);
+    // Runs through links into one folder take turns there too.
+    const TDirectoryLock* targetLock = LockTargetFolder(target, report.path);
     switch (mode_) {
     case TFolderMode::Check:
         return StateOf(CompareExistingFile(report.path, target, report.bytes, &report.folderBytes));
@@ -150,8 +205,7 @@ TFileState TIncludeFolder::WriteOrJudge(TNativeHandle folder, TFileReport& repor
     case TFolderMode::Write:
         break;
     }
-    TDirectoryLock other; // the target's folder, held while the file there is replaced
-    ClearLeftoversAtTarget(report.name, target, other);
+    ClearLeftoversAtTarget(report.name, target, targetLock);
     WriteTextFile(report.path, target, report.bytes);
     return TFileState::Written;
 }

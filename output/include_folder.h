@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ struct TFileAt;
 
 // The error of a run that gave up waiting for a folder another run holds.
 inline constexpr const char* kFolderBusy = "another run is writing into this folder";
+// The error of a writing run into a folder it may search and write but not read: without a
+// descriptor to flock there is no lock, and unlocked runs would mix their files.
+inline constexpr const char* kFolderNotLockable =
+    "this folder cannot be locked without read permission";
 
 // What a run does with each include file it makes; named as cadrimo-calc's options name them.
 enum class TFolderMode {
@@ -72,12 +77,16 @@ public:
     void Write(std::string_view name, const std::vector<std::string>& lines);
     // Takes the folder's lock unless it is held already, waiting as TFolderWait decides;
     // throws TCalcError kFolderBusy naming the folder when the wait is given up, and the
-    // folder's error (naming it) where it cannot be opened. Where the folder cannot be locked
-    // at all, the run goes on without the lock.
+    // folder's error (naming it) where it cannot be opened. A writing run refuses a folder it
+    // may not read (kFolderNotLockable); where the folder cannot be locked for another reason
+    // (a file system without flock), or a comparison cannot lock it, the run goes on unlocked.
     void Lock();
     // Lets other runs in, for as long as this one waits for its user; the next Write locks
     // again.
-    void ReleaseLock() { lock_.Release(); }
+    void ReleaseLock() {
+        lock_.Release();
+        targetLocks_.clear();
+    }
 
     // `name` in this folder; the bare name for the working directory.
     std::filesystem::path PathOf(std::string_view name) const;
@@ -91,10 +100,19 @@ private:
     // Writes, compares or judges the file of `report` in the open folder `folder`, as the mode
     // says, filling in what a comparison finds; its state then.
     TFileState WriteOrJudge(TNativeHandle folder, TFileReport& report);
+    // Takes `lock` on `folder` (named `shown`) as Lock does for the run's folder.
+    void TakeLock(TDirectoryLock& lock, TNativeHandle folder, const std::filesystem::path& shown);
+    // What taking the lock would refuse, for a dry run, which takes none.
+    void ForeseeLock(TNativeHandle folder, const std::filesystem::path& shown) const;
+    void RefuseUnlockable(int error, const std::filesystem::path& shown) const;
+    // The lock, held to the end of the run, of the folder a link of the include file `shown`
+    // leads into; none where it leads into the run's own folder.
+    const TDirectoryLock* LockTargetFolder(const TFileAt& target,
+                                           const std::filesystem::path& shown);
     // Clears a killed run's leftovers of the file a link leads to, in that file's folder,
-    // locking that folder with `other` where it is another one and free at once.
+    // which `other` holds where it is another one.
     void ClearLeftoversAtTarget(std::string_view name, const TFileAt& target,
-                                TDirectoryLock& other);
+                                const TDirectoryLock* other);
     // Clears the leftovers of `names` in the folder `locked` holds, once per folder and name.
     void ClearLeftoversOnce(const TDirectoryLock& locked, const std::vector<std::string>& names);
 
@@ -104,6 +122,7 @@ private:
     TFolderWait wait_;
     THandle folder_;
     TDirectoryLock lock_;
+    std::vector<std::unique_ptr<TDirectoryLock>> targetLocks_;
     std::set<std::pair<TFileIdentity, std::string>> cleared_;
 };
 

@@ -35,6 +35,7 @@ public:
 struct TWriteFacts {
     bool exists = false;   // there is an old file, one a write may change
     bool readable = false; // its old bytes can be read, and so put back
+    bool busy = false;     // a running program: it can be replaced, not written in place
     int createError = 0;   // 0 where the folder takes the new file, else errno
     bool rightsKept = false;
     // A sticky folder keeps the user from replacing the old file: it is another user's, in a
@@ -50,6 +51,11 @@ struct TWriteDecision {
     int error = 0;
 };
 
+// The error of a new include file in an append-only folder (chattr +a), where an old one would
+// be written in place.
+inline constexpr const char* kAppendOnlyFolder =
+    "the folder is append-only: no new file can be put in place";
+
 // A new file where there is none; else the replacement, which keeps the file whole, where the
 // folder takes it and it keeps the rights; else the old file in place, but only where its old
 // bytes can be put back after a failure ("File access denied" otherwise). A file a sticky folder
@@ -64,7 +70,8 @@ struct TWritePlan {
 
 // The one decision on whether and how the include file `file`, which lies where `target`
 // (FollowLinks) says, can be written: the old file is judged as OpenExistingFile judges it, the
-// probe says what the folder takes, and DecideWrite decides. The writer calls it before it puts
+// probe says what the folder takes (an append-only folder takes no replacement, and the probe is
+// not asked), and DecideWrite decides. The writer calls it before it puts
 // any byte into the file, and a dry run calls it alone. Throws TCalcError naming `file` with the
 // error the write fails with.
 TWritePlan PlanWrite(const std::filesystem::path& file, const TFileAt& target,

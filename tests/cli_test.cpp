@@ -289,7 +289,8 @@ TEST_F(CalcCli, AHeldFolderIsWaitedForAndSaysSo) {
     EXPECT_EQ(bounded.err, waiting + busy);
     EXPECT_TRUE(dir.Files().empty());
 
-    // Without --wait the run waits until the folder is free, then goes on.
+    // Without --wait the run waits until the folder is free (here, with no terminal, for up to a
+    // minute), then goes on.
     std::thread release([&] {
         std::this_thread::sleep_for(1500ms);
         held.Release();

@@ -4,6 +4,8 @@
 #include "output/file_error.h"
 #include "output/link_rules.h"
 #include "output/linux/shared_folder.h"
+#include "output/lock_holder.h"
+#include "output/posix/append_only.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,6 +21,23 @@ void CheckRegular(const struct stat& st, const std::filesystem::path& path) {
     }
 }
 
+// Another process's lease on the file: the open is refused rather than wait for its holder to
+// let go. Named where the system tells who holds it.
+[[noreturn]] void ThrowLeased(int folder, const char* name, const std::filesystem::path& path) {
+    std::string text = FileErrorText(EWOULDBLOCK);
+#ifdef __EMSCRIPTEN__
+    // The page has no other process to hold a lease, and reading /proc/locks would bring the
+    // C++ streams into it, a third of its size.
+    static_cast<void>(folder);
+    static_cast<void>(name);
+#else
+    if (const std::optional<TLockHolder> holder = FindLeaseHolder(folder, name)) {
+        text += " (a lease held by " + HolderText(*holder) + ")";
+    }
+#endif
+    throw TCalcError(text, path.string());
+}
+
 // What a write refuses before it opens the file, and again on the file it opened.
 void CheckKind(const struct stat& st, int folder, TFileAccess access,
                const std::filesystem::path& path) {
@@ -31,15 +50,29 @@ void CheckKind(const struct stat& st, int folder, TFileAccess access,
     }
 }
 
-bool AppendOnly(int fd) {
-#ifdef __EMSCRIPTEN__
-    static_cast<void>(fd);
-    return false;
-#else
-    struct statx st {};
-    return ::statx(fd, "", AT_EMPTY_PATH, 0, &st) == 0 &&
-           (st.stx_attributes_mask & st.stx_attributes & STATX_ATTR_APPEND) != 0;
-#endif
+// Whether the file `name`, which the user may write, is a running program that no open for
+// writing is let through to. Only a file that may be run can be one: no other is opened.
+bool BusyText(int folder, const char* name, const struct stat& st) {
+    if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) {
+        return false;
+    }
+    const TFd probe(::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return !probe.valid() && errno == ETXTBSY;
+}
+
+// A running program at the include file's name: judged writable as the kernel's access check
+// says, and opened for reading, so that a replacement can carry its rights over.
+void OpenBusy(TExistingFile& existing, int folder, const char* name,
+              const std::filesystem::path& path) {
+    if (::faccessat(folder, name, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+        ThrowFileError(errno, path);
+    }
+    existing.fd.Reset(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!existing.fd.valid()) {
+        ThrowFileError(ETXTBSY, path);
+    }
+    existing.readable = true;
+    existing.busy = true;
 }
 
 // What an open for writing would find, found out without one.
@@ -58,6 +91,7 @@ void OpenToJudge(TExistingFile& existing, int folder, const char* name,
         ThrowFileError(EPERM, path);
     }
     existing.readable = ::faccessat(folder, name, R_OK, kAsUsed) == 0;
+    existing.busy = BusyText(folder, name, existing.st);
 }
 
 } // namespace
@@ -84,6 +118,12 @@ TExistingFile OpenExistingFile(const std::filesystem::path& path, const TFileAt&
     existing.readable = existing.fd.valid();
     if (!existing.fd.valid() && errno == EACCES && access == TFileAccess::Write) {
         existing.fd.Reset(::openat(folder, name, O_WRONLY | kFlags));
+    }
+    if (!existing.fd.valid() && errno == ETXTBSY && access == TFileAccess::Write) {
+        OpenBusy(existing, folder, name, path);
+    }
+    if (!existing.fd.valid() && errno == EWOULDBLOCK) {
+        ThrowLeased(folder, name, path);
     }
     if (!existing.fd.valid() || ::fstat(existing.fd.get(), &existing.st) != 0) {
         ThrowFileError(errno, path);

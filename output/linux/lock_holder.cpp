@@ -1,6 +1,9 @@
 #include "output/lock_holder.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <pwd.h>
 #include <sstream>
@@ -13,12 +16,14 @@ namespace cadrimo {
 namespace {
 
 // The holder named by one line of /proc/locks ("1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0
-// EOF") where it is a flock held (not waited for: "1: -> FLOCK ...") on the file `st`.
-std::optional<pid_t> FlockHolderIn(const std::string& line, const struct stat& st) {
+// EOF") where it is a lock of `wanted` (FLOCK, LEASE) held (not waited for: "1: -> FLOCK ...")
+// on the file `st`.
+std::optional<pid_t> HolderIn(const std::string& line, const struct stat& st,
+                              const std::string& wanted) {
     std::istringstream fields(line);
     std::string number, kind, advisory, access, device;
     long pid = 0;
-    if (!(fields >> number >> kind >> advisory >> access >> pid >> device) || kind != "FLOCK" ||
+    if (!(fields >> number >> kind >> advisory >> access >> pid >> device) || kind != wanted ||
         pid <= 0) {
         return std::nullopt;
     }
@@ -59,19 +64,50 @@ std::string UserName(const std::string& uidText) {
     return std::to_string(uid);
 }
 
-} // namespace
+enum class TLife { Holding, Ended, Elsewhere, Unseen };
 
-std::optional<TLockHolder> FindLockHolder(TNativeHandle fd) {
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        return std::nullopt;
+// Whether the process `pid` still holds a descriptor of the file `st`. Where its descriptors
+// cannot be read (another user's process), it is taken to hold it as /proc/locks says.
+TLife LifeOf(pid_t pid, const struct stat& st) {
+    const std::string fdFolder = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* fds = ::opendir(fdFolder.c_str());
+    if (fds == nullptr) {
+        return errno == ENOENT ? TLife::Ended : TLife::Unseen;
     }
+    TLife life = TLife::Elsewhere;
+    while (const dirent* entry = ::readdir(fds)) {
+        struct stat open {};
+        if (entry->d_name[0] != '.' &&
+            ::stat((fdFolder + "/" + entry->d_name).c_str(), &open) == 0 &&
+            open.st_dev == st.st_dev && open.st_ino == st.st_ino) {
+            life = TLife::Holding;
+            break;
+        }
+    }
+    ::closedir(fds);
+    // A zombie has closed all it had: it has ended, though its parent has not yet reaped it.
+    if (life == TLife::Elsewhere && StatusField(pid, "State:").rfind('Z', 0) == 0) {
+        life = TLife::Ended;
+    }
+    return life;
+}
+
+// The first holder of a lock of `kind` on the file `st` that /proc/locks lists.
+std::optional<TLockHolder> HolderOf(const struct stat& st, const std::string& kind) {
     std::ifstream locks("/proc/locks");
     std::string line;
     while (std::getline(locks, line)) {
-        if (const std::optional<pid_t> pid = FlockHolderIn(line, st)) {
+        if (const std::optional<pid_t> pid = HolderIn(line, st, kind)) {
+            const TLife life = LifeOf(*pid, st);
             TLockHolder holder;
             holder.pid = *pid;
+            if (life == TLife::Ended) {
+                holder.ended = true;
+                return holder;
+            }
+            if (life == TLife::Elsewhere) {
+                return std::nullopt; // the number now names a process that does not hold it
+            }
             holder.command = StatusField(*pid, "Name:");
             // Real, effective, saved and file-system user: the first is whose process it is.
             holder.user = UserName(StatusField(*pid, "Uid:"));
@@ -79,6 +115,24 @@ std::optional<TLockHolder> FindLockHolder(TNativeHandle fd) {
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TLockHolder> FindLockHolder(TNativeHandle fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        return std::nullopt;
+    }
+    return HolderOf(st, "FLOCK");
+}
+
+std::optional<TLockHolder> FindLeaseHolder(TNativeHandle folder, const std::string& name) {
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return std::nullopt;
+    }
+    return HolderOf(st, "LEASE");
 }
 
 } // namespace cadrimo

@@ -1,7 +1,9 @@
 #include "output/write_plan.h"
 
+#include "calc/calc_error.h"
 #include "output/file_error.h"
 #include "output/link_rules.h"
+#include "output/posix/append_only.h"
 #include "output/posix/file_rights.h"
 
 #include <cerrno>
@@ -44,6 +46,9 @@ TWriteDecision DecideWrite(const TWriteFacts& facts) {
     if (facts.createError != 0 && !refused) {
         return {TWriteWay::InPlace, facts.createError};
     }
+    if (facts.busy) {
+        return {TWriteWay::InPlace, ETXTBSY};
+    }
     return {TWriteWay::InPlace, facts.readable ? 0 : EACCES};
 }
 
@@ -54,15 +59,22 @@ TWritePlan PlanWrite(const std::filesystem::path& file, const TFileAt& target,
     TWriteFacts facts;
     facts.exists = plan.old.Exists();
     facts.readable = plan.old.readable;
+    facts.busy = plan.old.busy;
     if (facts.exists) {
         JudgeSticky(target.folder.get(), plan.old.st, facts);
     }
+    // An append-only folder takes new files but lets none be renamed over another or removed:
+    // a replacement could never be put in place, nor a failed one cleared away.
+    const bool appendOnly = AppendOnly(target.folder.get());
     // No new file where it could not take the old one's place.
     if (!facts.keptBySticky) {
-        facts.createError = probe.MakeReplacement(target, plan.old);
+        facts.createError = appendOnly ? EPERM : probe.MakeReplacement(target, plan.old);
         facts.rightsKept = facts.exists && facts.createError == 0 && probe.RightsKept(plan.old);
     }
     const TWriteDecision decision = DecideWrite(facts);
+    if (decision.error != 0 && appendOnly && decision.way == TWriteWay::Create) {
+        throw TCalcError(kAppendOnlyFolder, file.string());
+    }
     if (decision.error != 0) {
         ThrowFileError(decision.error, file);
     }

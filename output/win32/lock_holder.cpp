@@ -7,4 +7,8 @@ std::optional<TLockHolder> FindLockHolder(TNativeHandle) {
     return std::nullopt;
 }
 
+std::optional<TLockHolder> FindLeaseHolder(TNativeHandle, const std::string&) {
+    return std::nullopt;
+}
+
 } // namespace cadrimo
