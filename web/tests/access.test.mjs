@@ -9,6 +9,7 @@ import {
     browserForTests, calculate, openPage, pageUrl, pressAccessKey, selectProject, setFields,
 } from './browser.mjs';
 import { controlHelp, controlTable, projectLabels } from './tables.mjs';
+import { filesOf } from './file_lists.mjs';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
     'utf8');
@@ -87,7 +88,7 @@ describe('the page read out', { timeout: 180000 }, () => {
         assert.deepEqual(await violations(page), [], 'with a notice open');
         await page.click('#noticeOk');
         await page.waitForFunction(() => document.body.dataset.state === 'idle');
-        assert.equal(await page.locator('#files a[download]').count(), 3);
+        assert.equal(await page.locator('#files a[download]').count(), filesOf(0).length);
         assert.deepEqual(await violations(page), [], 'after a run with files listed');
         await setFields(page, { edtIF: '50000' });
         await page.click('#btnCalculate');
@@ -181,7 +182,7 @@ describe('the page read out', { timeout: 180000 }, () => {
         assert.deepEqual(await accessible(page, '#notice'),
             { role: 'dialog', name: 'Cadrimo', description: undefined });
         assert.equal(await page.locator('#notice').getByText(
-            'Written to this page: iftable.inc, t1234led.inc, z4led.inc').count(), 1);
+            `Written to this page: ${filesOf(0).join(', ')}`).count(), 1);
         assert.equal(await page.evaluate(() => document.activeElement.id), 'notice');
         await page.keyboard.press('Enter'); // closes it, as OK does
         await page.waitForFunction(() => document.body.dataset.state === 'idle');

@@ -4,6 +4,7 @@ import { describe, test } from 'node:test';
 import {
     browserForTests, calculate, fieldValues, openPage, pressAccessKey, selectProject, setFields,
 } from './browser.mjs';
+import { filesOf } from './file_lists.mjs';
 
 const kLedDone = 'Calculation was completed, include files were created...\n' +
     '            Now you can start compilation.';
@@ -31,7 +32,7 @@ describe('a run through the page', { timeout: 120000 }, () => {
         assert.deepEqual(dialogs, [{
             kind: 'notice',
             text: kLedDone,
-            info: 'Written to this page: iftable.inc, t1234led.inc, z4led.inc',
+            info: `Written to this page: ${filesOf(0).join(', ')}`,
             state: 'running',
             busy: true,
             fields: fields('161', '175', '49', '', '1'),
@@ -69,12 +70,13 @@ describe('a run through the page', { timeout: 120000 }, () => {
         assert.deepEqual(dialogs.map(({ text, info, fields: f }) => ({ text, info, f })), [
             {
                 text: kHfDone,
-                info: 'Written to this page: iftable.inc, t1234led.inc, z4led.inc',
+                // The first band's files are those of a one-band LED project.
+                info: `Written to this page: ${filesOf(0).join(', ')}`,
                 f: fields('161', '175', '49', '', '1'),
             },
             {
                 text: kUhfDone,
-                info: 'Written to this page: iftable.inc, t1234led.inc, z4led.inc, t123uled.inc',
+                info: `Written to this page: ${filesOf(2).join(', ')}`,
                 f: fields('31', '141', '49', '', '1'),
             },
         ]);

@@ -9,6 +9,7 @@ import {
     pressAccessKey, selectProject, setFields,
 } from './browser.mjs';
 import { projectLabels } from './tables.mjs';
+import { filesOf } from './file_lists.mjs';
 
 // The module's instantiation, and with it the page's readiness, held back by `ms`.
 async function delayModule(page, ms) {
@@ -171,7 +172,6 @@ describe('the start of the page', { timeout: 120000 }, () => {
         await page.waitForFunction(() => document.body.dataset.state === 'idle', null,
             { polling: 50, timeout: 10000 });
         await calculate(page);
-        assert.deepEqual(Object.keys(await listedFiles(page)),
-            ['iftable.inc', 't1234led.inc', 'z4led.inc']);
+        assert.deepEqual(Object.keys(await listedFiles(page)), filesOf(0));
     });
 });
