@@ -110,6 +110,19 @@ int PrintFile(const TRunOutcome& outcome, const std::string& name) {
     return kExitUnsolved;
 }
 
+// A run that fails on a later file has already replaced the earlier ones: they are named, so
+// that a build does not take the folder for untouched.
+void NoteWrittenBefore(const std::vector<std::string>& written) {
+    if (written.empty()) {
+        return;
+    }
+    std::string names;
+    for (const std::string& name : written) {
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    Note("written before the error: " + names);
+}
+
 int ReportRun(const TCliCommand& command, const TRunOutcome& outcome) {
     const TCliOutput& output = command.output;
     if (output.check) {
@@ -138,6 +151,7 @@ int PrintTextReport(const TCliCommand& command) {
         status = ReportRun(command, CalculateFor(command, window));
     } catch (const TCalcError& e) {
         ReportError(ErrorLine(e));
+        NoteWrittenBefore(window.Written());
     }
     // The completion notice says the files were created; a run that writes nothing says so.
     if (const std::string_view option = output.NotWritingOption();
