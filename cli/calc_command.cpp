@@ -110,6 +110,16 @@ int PrintFile(const TRunOutcome& outcome, const std::string& name) {
     return kExitUnsolved;
 }
 
+std::vector<std::string> WrittenNames(const std::vector<TFileReport>& files) {
+    std::vector<std::string> names;
+    for (const TFileReport& file : files) {
+        if (file.state == TFileState::Written) {
+            names.push_back(file.name);
+        }
+    }
+    return names;
+}
+
 // A run that fails on a later file has already replaced the earlier ones: they are named, so
 // that a build does not take the folder for untouched.
 void NoteWrittenBefore(const std::vector<std::string>& written) {
@@ -178,6 +188,7 @@ int PrintJsonReport(const TCliCommand& command) {
         end.errorFile = e.Path();
         end.errorInput = InputOf(e);
         ReportError(ErrorLine(e));
+        NoteWrittenBefore(WrittenNames(console.files));
     } catch (const std::exception& e) {
         end.errorText = e.what();
         ReportError(e.what());

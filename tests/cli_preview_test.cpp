@@ -188,9 +188,11 @@ TEST(CalcPreview, ADryRunFailsAsTheRunDoesAndNoPreviewTouchesTheFolder) {
 
         const TProcessResult run = Calc({}, dir, c.runner);
         EXPECT_EQ(run.exitCode, c.runStatus);
-        EXPECT_EQ(run.err, c.runError);
+        // The error's line; a run then names the files it wrote before, a dry run none.
+        const std::string errorLine = run.err.substr(0, run.err.find('\n') + 1);
+        EXPECT_EQ(errorLine, c.runError);
         EXPECT_EQ(dry.exitCode, run.exitCode);
-        EXPECT_EQ(dry.err, run.err + "cadrimo-calc: nothing written (--dry-run)\n");
+        EXPECT_EQ(dry.err, errorLine + "cadrimo-calc: nothing written (--dry-run)\n");
         if (run.exitCode == 0) {
             EXPECT_TRUE(dry.out.starts_with(run.out)) << dry.out;
             EXPECT_EQ(dryJson.at("error"), nullptr);
@@ -204,7 +206,7 @@ TEST(CalcPreview, ADryRunFailsAsTheRunDoesAndNoPreviewTouchesTheFolder) {
             EXPECT_EQ(failed.at("path"), dryJson.at("error").at("file"));
             EXPECT_EQ("cadrimo-calc: error: " + failed.at("path").get<std::string>() + ": " +
                           failed.at("error").get<std::string>() + "\n",
-                      run.err);
+                      errorLine);
         }
         // The comparison reads the folder as before: what is missing or stale, or the file it
         // cannot compare; --print looks at nothing.
