@@ -198,6 +198,24 @@ TEST(Win32Writer, AHeldFileIsTriedAgainThenGivenUpWithTheFirstFileReplaced) {
     }
 }
 
+// A folder's path past MAX_PATH (260): the writer's own paths and its check that a file lies in
+// the folder take the long form.
+TEST(Win32Writer, WritesIntoAFolderWhosePathPassesMaxPath) {
+    const TFolder folder;
+    fs::path deep = folder.Path();
+    while (deep.native().size() < 300) {
+        deep /= std::wstring(40, L'd');
+    }
+    ASSERT_TRUE(fs::create_directories(L"\\\\?\\" + deep.native()));
+    TIncludeFolder include(deep);
+    const std::string error = ErrorTextOf([&] { include.Write("iftable.inc", {"; IF"}); });
+    EXPECT_EQ(error, "") << deep.native().size() << " characters";
+    std::ifstream in(fs::path(L"\\\\?\\" + (deep / "iftable.inc").native()), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str(), "; IF\r\n");
+}
+
 // A dry run says what a write would meet now, and waits for no one.
 TEST(Win32Writer, ADryRunReportsAFileAnotherProgramHolds) {
     const TFolder folder;

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# cadrimo-calc.exe under wine while another program (file_holder.exe) holds t1234led.inc, the
-# second file of the default run: the run waits, says so, gives up with "in use by another
-# program" and names the file it did write; the same run succeeds where the holder lets go
-# within the wait; neither leaves a temporary; a dry run and --json report the held file.
-#   held_file_test.sh CADRIMO-CALC.exe FILE_HOLDER.exe
+# What cadrimo-calc.exe does under wine apart from Linux's. While another program
+# (file_holder.exe) holds t1234led.inc, the second file of the default run: the run waits, says
+# so, gives up with "in use by another program" and names the file it did write; the same run
+# succeeds where the holder lets go within the wait; neither leaves a temporary; a dry run and
+# --json report the held file. A quote in -C's folder, as cmd leaves it after a trailing
+# backslash, is a usage error that says so.
+#   calc_exe_test.sh CADRIMO-CALC.exe FILE_HOLDER.exe
 # Exits 77 (a skip) where wine is missing, 1 in CI.
 set -uo pipefail
 
@@ -93,6 +95,12 @@ expect "let go within the wait: the wait is said" says "which another program ho
 expect "let go within the wait: t1234led.inc replaced" test "$(cat "$work/out/t1234led.inc")" != $'old\r'
 expect "let go within the wait: no temporary left ($(ls -A "$work/out" | tr '\n' ' '))" \
     only_the_files iftable.inc t1234led.inc z4led.inc
+
+# cmd's "%~dp0" ends in a backslash, which makes the closing quote part of the argument.
+calc -C 'out" --xtal 4'
+expect "a quote in -C: exit 64 (it exited $status)" test "$status" -eq 64
+expect "a quote in -C: the trailing backslash explained ($(cat "$work/err"))" \
+    says 'a backslash before the closing quote, as in "%~dp0", keeps the quote' err
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
