@@ -13,6 +13,7 @@ Unicode true
 Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
+BrandingText "Cadrimo ${VERSION}"
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
