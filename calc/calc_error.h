@@ -63,6 +63,8 @@ inline constexpr const char* kInvalidFloatingPointOperation = "Invalid floating 
 inline constexpr const char* kFloatingPointOverflow = "Floating point overflow";
 inline constexpr const char* kFileAccessDenied = "File access denied";
 inline constexpr const char* kNotARegularFile = "Not a regular file";
+// Another program holds the file open and lets no one remove it (Windows).
+inline constexpr const char* kFileInUse = "in use by another program";
 
 // "'<text>' is not a valid integer value"
 std::string NotValidIntegerText(const std::string& text);

@@ -119,6 +119,29 @@ int PrintFile(const TRunOutcome& outcome, const std::string& name) {
     return kExitUnsolved;
 }
 
+std::vector<std::string> WrittenNames(const std::vector<TFileReport>& files) {
+    std::vector<std::string> names;
+    for (const TFileReport& file : files) {
+        if (file.state == TFileState::Written) {
+            names.push_back(file.name);
+        }
+    }
+    return names;
+}
+
+// A run that fails on a later file has already replaced the earlier ones: they are named, so
+// that a build does not take the folder for untouched.
+void NoteWrittenBefore(const std::vector<std::string>& written) {
+    if (written.empty()) {
+        return;
+    }
+    std::string names;
+    for (const std::string& name : written) {
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    Note("written before the error: " + names);
+}
+
 int ReportRun(const TCliCommand& command, const TRunOutcome& outcome) {
     const TCliOutput& output = command.output;
     if (output.check) {
@@ -147,6 +170,7 @@ int PrintTextReport(const TCliCommand& command) {
         status = ReportRun(command, CalculateFor(command, window));
     } catch (const TCalcError& e) {
         ReportCalcError(e);
+        NoteWrittenBefore(window.Written());
     }
     // The completion notice says the files were created; a run that writes nothing says so.
     if (const std::string_view option = output.NotWritingOption();
@@ -173,6 +197,7 @@ int PrintJsonReport(const TCliCommand& command) {
         end.errorFile = e.Path();
         end.errorInput = InputOf(e);
         ReportCalcError(e);
+        NoteWrittenBefore(WrittenNames(console.files));
     } catch (const std::exception& e) {
         end.errorText = e.what();
         ReportError(e.what());

@@ -88,6 +88,9 @@ CLI::Validator SecondsValidator() {
 CLI::Validator FolderValidator() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
+            if (std::string quote = QuoteInFolderText(text); !quote.empty()) {
+                return quote;
+            }
             switch (CheckFolder(PathOfText(text))) {
             case TFolderCheck::Missing:
                 return "Directory does not exist: " + text;

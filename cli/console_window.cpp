@@ -28,4 +28,14 @@ bool TConsoleWindow::WaitForFolder(const std::filesystem::path& folder, TFolderL
     return WaitAtTerminal(folder, lock, waitLimit_, std::cerr);
 }
 
+void TConsoleWindow::WaitingForHeldFile(const std::filesystem::path& file) {
+    std::cerr << HeldFileLine(file) << std::flush;
+}
+
+void TConsoleWindow::FileReported(const TFileReport& report) {
+    if (report.state == TFileState::Written) {
+        written_.push_back(report.name);
+    }
+}
+
 } // namespace cadrimo

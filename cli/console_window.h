@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace cadrimo {
 
@@ -24,11 +26,18 @@ public:
     void ShowNotice(const std::string& text) override;
 
     bool WaitForFolder(const std::filesystem::path& folder, TFolderLockAttempt& lock) override;
+    // Said on standard error, like the folder's wait.
+    void WaitingForHeldFile(const std::filesystem::path& file) override;
+    void FileReported(const TFileReport& report) override;
+
+    // The files written so far, in order: what a run that fails has already changed.
+    const std::vector<std::string>& Written() const { return written_; }
 
 private:
     std::ostream& out_;
     std::optional<double> waitLimit_;
     bool quiet_;
+    std::vector<std::string> written_;
 };
 
 } // namespace cadrimo

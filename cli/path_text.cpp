@@ -10,4 +10,18 @@ std::filesystem::path PathOfText(const std::string& utf8) {
 #endif
 }
 
+std::string QuoteInFolderText(const std::string& text) {
+#ifdef _WIN32
+    if (text.find('"') != std::string::npos) {
+        return "Directory name holds a quote: a backslash before the closing quote, as in "
+               "\"%~dp0\", keeps the quote in the name; end it with a dot (\"%~dp0.\") or without "
+               "the backslash: " +
+               text;
+    }
+#else
+    static_cast<void>(text);
+#endif
+    return {};
+}
+
 } // namespace cadrimo

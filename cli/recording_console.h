@@ -32,6 +32,9 @@ public:
     bool WaitForFolder(const std::filesystem::path& folder, TFolderLockAttempt& lock) override {
         return WaitAtTerminal(folder, lock, waitLimit, std::cerr);
     }
+    void WaitingForHeldFile(const std::filesystem::path& file) override {
+        std::cerr << HeldFileLine(file) << std::flush;
+    }
 
     std::optional<double> waitLimit;
 

@@ -1,6 +1,7 @@
 #include "cli/terminal_wait.h"
 
 #include "cli/one_line.h"
+#include "output/held_file_retry.h"
 
 #include <algorithm>
 #include <charconv>
@@ -62,6 +63,12 @@ std::string WaitingLine(const std::filesystem::path& folder,
         line += " (" + OneLine(HolderText(*holder)) + ")";
     }
     return line + "\n";
+}
+
+std::string HeldFileLine(const std::filesystem::path& file) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kHeldFileWait);
+    return "cadrimo-calc: waiting for " + OneLineName(file.string()) +
+           ", which another program holds (up to " + std::to_string(seconds.count()) + " s)\n";
 }
 
 bool WaitAtTerminal(const std::filesystem::path& folder, TFolderLockAttempt& lock,

@@ -15,6 +15,9 @@ namespace cadrimo {
 std::string WaitingLine(const std::filesystem::path& folder,
                         const std::optional<TLockHolder>& holder);
 
+// "cadrimo-calc: waiting for FILE, which another program holds (up to 2 s)"; one line.
+std::string HeldFileLine(const std::filesystem::path& file);
+
 // Waits on a terminal for a folder another run holds: after kQuietWait it says so once on
 // `err` (WaitingLine, naming who holds it then), and gives up after `limit` seconds (none:
 // waits for as long as it takes; 0: gives up at once, quietly). True once the lock is taken.

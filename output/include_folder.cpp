@@ -39,8 +39,9 @@ TFileState StateOf(TComparison comparison) {
 } // namespace
 
 TIncludeFolder::TIncludeFolder(std::filesystem::path dir, TReportHook report, TFolderMode mode,
-                               TFolderWait wait)
-    : dir_(std::move(dir)), report_(std::move(report)), mode_(mode), wait_(std::move(wait)) {}
+                               TFolderWait wait, THeldFileHook held, TPause pause)
+    : dir_(std::move(dir)), report_(std::move(report)), mode_(mode), wait_(std::move(wait)),
+      held_(std::move(held)), pause_(std::move(pause)) {}
 
 std::filesystem::path TIncludeFolder::PathOf(std::string_view name) const {
     return dir_.empty() ? std::filesystem::path(name) : dir_ / name;
@@ -206,7 +207,15 @@ TFileState TIncludeFolder::WriteOrJudge(TNativeHandle folder, TFileReport& repor
         break;
     }
     ClearLeftoversAtTarget(report.name, target, targetLock);
-    WriteTextFile(report.path, target, report.bytes);
+    // A file another program holds (Windows) is tried again for a while; each try that fails
+    // removes its own temporary.
+    RetryWhileHeld([&] { WriteTextFile(report.path, target, report.bytes); },
+                   [&] {
+                       if (held_) {
+                           held_(report.path);
+                       }
+                   },
+                   pause_);
     return TFileState::Written;
 }
 

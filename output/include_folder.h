@@ -2,6 +2,7 @@
 
 #include "output/directory_lock.h"
 #include "output/file_identity.h"
+#include "output/held_file_retry.h"
 #include "output/native_handle.h"
 
 #include <filesystem>
@@ -68,9 +69,13 @@ public:
     // a run waits for as long as it takes.
     using TFolderWait =
         std::function<bool(const std::filesystem::path& folder, TFolderLockAttempt& lock)>;
+    // Told once when a write begins to wait for `file` (named as PathOf gives it), which
+    // another program holds; the write then retries for up to kHeldFileWait.
+    using THeldFileHook = std::function<void(const std::filesystem::path& file)>;
 
     explicit TIncludeFolder(std::filesystem::path dir = {}, TReportHook report = {},
-                            TFolderMode mode = TFolderMode::Write, TFolderWait wait = {});
+                            TFolderMode mode = TFolderMode::Write, TFolderWait wait = {},
+                            THeldFileHook held = {}, TPause pause = SleepFor);
 
     // Replaces the include file `name` whole with `lines` (or compares or records them, as
     // the folder's mode says).
@@ -120,6 +125,8 @@ private:
     TReportHook report_;
     TFolderMode mode_;
     TFolderWait wait_;
+    THeldFileHook held_;
+    TPause pause_;
     THandle folder_;
     TDirectoryLock lock_;
     std::vector<std::unique_ptr<TDirectoryLock>> targetLocks_;

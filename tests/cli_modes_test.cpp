@@ -278,8 +278,14 @@ std::string OptionOf(const std::string& key) {
     return {};
 }
 
+// The first line of `text`, its newline kept: an error's line, before the files written.
+std::string FirstLineOf(const std::string& text) {
+    return text.substr(0, text.find('\n') + 1);
+}
+
 // The line the text output gives for the document's error: after the file it is about, or the
 // option of the field it comes from.
+
 std::string ErrorLineOf(const json& error) {
     std::string about;
     if (!error.at("file").is_null()) {
@@ -349,7 +355,7 @@ TEST(CalcJson, AgreesWithTheTextOutputAndTheFiles) {
 
         const json& error = doc.at("error");
         if (text.exitCode == 2) {
-            EXPECT_EQ(ErrorLineOf(error), text.err);
+            EXPECT_EQ(ErrorLineOf(error), FirstLineOf(text.err));
         } else {
             EXPECT_TRUE(error.is_null()) << c.name;
         }
@@ -525,7 +531,8 @@ TEST(CalcInput, AnErrorOrInputNoticeNamesTheFieldItComesFrom) {
         const json doc = json::parse(Calc(jsonArgs, dir.path()).out);
         if (c.exitCode == 2) {
             const std::string option = c.input.empty() ? "" : OptionOf(c.input) + ": ";
-            EXPECT_EQ(text.err, "cadrimo-calc: error: " + option + c.text + "\n") << c.name;
+            EXPECT_EQ(FirstLineOf(text.err), "cadrimo-calc: error: " + option + c.text + "\n")
+                << c.name;
             const json& error = doc.at("error");
             EXPECT_EQ(error.at("text"), c.text) << c.name;
             EXPECT_EQ(error.at("input"), c.input.empty() ? json() : json(c.input)) << c.name;

@@ -192,9 +192,12 @@ TEST(CalcPreview, ADryRunFailsAsTheRunDoesAndNoPreviewTouchesTheFolder) {
 
         const TProcessResult run = Calc({}, dir, c.runner);
         EXPECT_EQ(run.exitCode, c.runStatus);
-        EXPECT_EQ(run.err, c.runError);
+        // The error's lines; a run then names the files it wrote before, a dry run none.
+        const std::string errorLines =
+            run.err.substr(0, run.err.find("cadrimo-calc: written before the error:"));
+        EXPECT_EQ(errorLines, c.runError);
         EXPECT_EQ(dry.exitCode, run.exitCode);
-        EXPECT_EQ(dry.err, run.err + "cadrimo-calc: nothing written (--dry-run)\n");
+        EXPECT_EQ(dry.err, errorLines + "cadrimo-calc: nothing written (--dry-run)\n");
         if (run.exitCode == 0) {
             EXPECT_TRUE(dry.out.starts_with(run.out)) << dry.out;
             EXPECT_EQ(dryJson.at("error"), nullptr);

@@ -251,7 +251,9 @@ TEST_F(CalcCli, AReadOnlyIncludeFileIsAnError) {
     const TProcessResult r = Calc({});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "T1=161 T2=175 T3=49 Z=1\n");
-    EXPECT_EQ(r.err, "cadrimo-calc: error: z4led.inc: File access denied\n");
+    // The files before it are replaced already: named, so that a build knows.
+    EXPECT_EQ(r.err, "cadrimo-calc: error: z4led.inc: File access denied\n"
+                     "cadrimo-calc: written before the error: iftable.inc, t1234led.inc\n");
     EXPECT_EQ(dir.Read("z4led.inc"), "old\r\n");
     EXPECT_TRUE(dir.Read("t1234led.inc").starts_with("T1          equ       .161\r\n"));
 }

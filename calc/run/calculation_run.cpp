@@ -84,7 +84,8 @@ public:
               dir, [this](const TFileReport& report) { Reported(report); }, mode,
               [this](const std::filesystem::path& folder, TFolderLockAttempt& lock) {
                   return window_.WaitForFolder(folder, lock);
-              }) {}
+              },
+              [this](const std::filesystem::path& file) { window_.WaitingForHeldFile(file); }) {}
 
     TWindowOperations& Window() { return window_; }
     TIncludeFolder& Folder() { return folder_; }

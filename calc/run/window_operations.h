@@ -30,6 +30,10 @@ public:
     // went listen; the others need not.
     virtual void FileReported(const TFileReport& report) { static_cast<void>(report); }
 
+    // A report too: the run waits, for up to kHeldFileWait, for the include file `file` (named
+    // as errors name it), which another program holds open; the write is tried again meanwhile.
+    virtual void WaitingForHeldFile(const std::filesystem::path& file) { static_cast<void>(file); }
+
     // Another run holds `folder` (the run's folder as it was given, "." for the working
     // directory): returns true once `lock` is taken, false to give the run up, which then ends
     // with the error "another run is writing into this folder". By default it waits for as long

@@ -78,6 +78,12 @@ TOpenedFile OpenIncludeFile(const std::filesystem::path& path, const TFileAt& ta
     return opened;
 }
 
+bool HeldWithoutDeleteSharing(const std::wstring& path) {
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const THandle probe(OpenAs(path, DELETE, kShareAll, FILE_FLAG_OPEN_REPARSE_POINT));
+    return !probe.valid() && ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 std::optional<std::string> ReadUpTo(TNativeHandle handle, std::size_t count) {
     if (::SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_BEGIN) == 0) {
         return std::nullopt;

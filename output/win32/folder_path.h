@@ -25,8 +25,8 @@ TNativeHandle DuplicateOf(TNativeHandle handle);
 TNativeHandle OpenFileHandle(const std::wstring& path, unsigned long access, unsigned long share,
                              unsigned long disposition, unsigned long flags);
 
-// The full path Windows gives the open file or folder `handle` ("\\?\C:\..."); empty, with the
-// error for GetLastError, where it gives none.
+// The full path Windows gives the open file or folder `handle` ("\\?\C:\..."), at any length;
+// empty, with the error for GetLastError, where it gives none.
 std::wstring FinalPathOf(TNativeHandle handle);
 
 // The full path of the file `name` in the open folder `folder`; empty where the folder's path

@@ -29,6 +29,10 @@ struct TOpenedFile {
 TOpenedFile OpenIncludeFile(const std::filesystem::path& path, const TFileAt& target,
                             TFileAccess access);
 
+// Whether another program holds the file at `path` so that it cannot be replaced now: open
+// without delete-sharing, as the C library's fopen and most virus scanners open a file.
+bool HeldWithoutDeleteSharing(const std::wstring& path);
+
 // Up to `count` bytes of the open file `handle` from its start, fewer where it ends before; none,
 // with the error for GetLastError, where reading fails.
 std::optional<std::string> ReadUpTo(TNativeHandle handle, std::size_t count);

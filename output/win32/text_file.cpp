@@ -181,6 +181,11 @@ void Commit(TTemporary& temporary, const std::string& content, const TFileAt& ta
         ThrowWin32Error(::GetLastError(), file);
     }
     const std::wstring path = PathIn(target.folder.get(), target.name);
+    // ReplaceFileW fails on a file held without delete-sharing, and wine's then leaves a
+    // temporary of its own: asked first, only a holder that comes in between gets that far.
+    if (replacing && HeldWithoutDeleteSharing(path)) {
+        ThrowWin32Error(ERROR_SHARING_VIOLATION, file);
+    }
     const bool moved =
         !path.empty() &&
         (replacing

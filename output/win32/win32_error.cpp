@@ -1,5 +1,6 @@
 #include "output/win32/win32_error.h"
 
+#include "calc/calc_error.h"
 #include "output/file_error.h"
 
 #include <array>
@@ -22,7 +23,6 @@ constexpr std::array<std::pair<unsigned long, int>, 28> kErrnoOfCode{{
     {ERROR_LOCK_VIOLATION, EACCES},
     {ERROR_WRITE_PROTECT, EACCES},
     {ERROR_PRIVILEGE_NOT_HELD, EACCES},
-    // ReplaceFileW could not move a file aside: another program holds it.
     {ERROR_UNABLE_TO_REMOVE_REPLACED, EACCES},
     {ERROR_UNABLE_TO_MOVE_REPLACEMENT, EACCES},
     {ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, EACCES},
@@ -45,6 +45,20 @@ constexpr std::array<std::pair<unsigned long, int>, 28> kErrnoOfCode{{
 
 } // namespace
 
+bool HeldByAnotherProgram(unsigned long code) {
+    switch (code) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    // ReplaceFileW could not move a file aside: another program holds it.
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int ErrnoOfWin32Error(unsigned long code) {
     for (const auto& [win32, error] : kErrnoOfCode) {
         if (win32 == code) {
@@ -55,6 +69,9 @@ int ErrnoOfWin32Error(unsigned long code) {
 }
 
 void ThrowWin32Error(unsigned long code, const std::filesystem::path& file) {
+    if (HeldByAnotherProgram(code)) {
+        throw TCalcError(kFileInUse, file.string());
+    }
     ThrowFileError(ErrnoOfWin32Error(code), file);
 }
 

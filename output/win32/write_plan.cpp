@@ -33,7 +33,13 @@ bool FolderTakesNewFile(TNativeHandle folder) {
 void PlanWriteWithoutWriting(const std::filesystem::path& file, const TFileAt& target) {
     const TOpenedFile old = OpenIncludeFile(file, target, TFileAccess::JudgeWrite);
     if (old.Exists() && old.readable) {
-        return; // replaced, or written in place where the folder takes no new file
+        // Replaced where the folder takes a new file, which another program's hold refuses now;
+        // else written in place.
+        if (FolderTakesNewFile(target.folder.get()) &&
+            HeldWithoutDeleteSharing(PathIn(target.folder.get(), target.name))) {
+            ThrowWin32Error(ERROR_SHARING_VIOLATION, file);
+        }
+        return;
     }
     if (!FolderTakesNewFile(target.folder.get())) {
         // A new file needs the folder; an old one it cannot read cannot be written in place.

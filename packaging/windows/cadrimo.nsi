@@ -3,31 +3,68 @@
 ; %LOCALAPPDATA%\Programs\Cadrimo, a Start-menu entry "Cadrimo" that starts the window (which
 ; asks for the firmware's folder at the first Calculate: the working folder of a Start-menu
 ; entry is the program's own) and "Cadrimo (browser)" that opens the page in the default
-; browser. PATH is left alone: NSIS's string limit would cut a long one. scripts/windows gives
-; the defines:
-;   makensis -DVERSION=... -DWINDOW=... -DCALC=... -DPAGE=... -DREADME=... -DOUTFILE=... cadrimo.nsi
+; browser. PATH is left alone: NSIS's string limit would cut a long one. One install a user: a
+; second one updates the first in place, in the folder it remembers. scripts/windows gives the
+; defines:
+;   makensis -DVERSION=20081215 -DBINARY_VERSION=2008.12.15.<build> -DWINDOW=... -DCALC=...
+;            -DPAGE=... -DREADME=... -DLICENSE=... -DICON=... -DOUTFILE=... cadrimo.nsi
 Unicode true
 ; The default x86 stub does nothing under a 64-bit-only wine and still exits 0.
 Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
+BrandingText "Cadrimo ${VERSION}"
+
+!include "MUI2.nsh"
+!include "FileFunc.nsh"
 
 Name "Cadrimo"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\Cadrimo"
-VIProductVersion "${VERSION}.0.0.0"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Cadrimo"
+; The folder of the install there is: the one a second install updates.
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+
+; A version field is 16 bits: the date's parts, then the build.
+VIProductVersion "${BINARY_VERSION}"
+VIFileVersion "${BINARY_VERSION}"
 VIAddVersionKey "ProductName" "Cadrimo"
 VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "CompanyName" "Cadrimo developers"
 VIAddVersionKey "FileDescription" "Cadrimo installer"
-VIAddVersionKey "FileVersion" "${VERSION}"
-VIAddVersionKey "LegalCopyright" "Copyright 2026 the Cadrimo maintainers"
+VIAddVersionKey "FileVersion" "${BINARY_VERSION}"
+VIAddVersionKey "LegalCopyright" "Copyright (c) 2026-2027 Cadrimo developers, MIT licence"
 
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Cadrimo"
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN "$INSTDIR\cadrimo.exe"
+!define MUI_FINISHPAGE_RUN_PARAMETERS "--ask-folder"
+!define MUI_FINISHPAGE_RUN_TEXT "Start Cadrimo"
 
-Page directory
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
+!define MUI_PAGE_CUSTOMFUNCTION_PRE SkipFolderWhenInstalled
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+; Installed already: the update goes where the first install is, so that no second copy is left
+; without its uninstall entry; a silent install's /D= included.
+Function .onInit
+    ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    StrCmp $0 "" +2
+    StrCpy $INSTDIR $0
+FunctionEnd
+
+Function SkipFolderWhenInstalled
+    ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    StrCmp $0 "" +2
+    Abort
+FunctionEnd
 
 Section
     SetOutPath "$INSTDIR"
@@ -40,11 +77,17 @@ Section
     CreateShortcut "$SMPROGRAMS\Cadrimo (browser).lnk" "$INSTDIR\cadrimo.html"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Cadrimo"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "Cadrimo developers"
+    ; cadrimo-calc.exe carries the icon.
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\cadrimo-calc.exe,0"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
     WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    IntFmt $0 "0x%08X" $0
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
 
 Section "Uninstall"

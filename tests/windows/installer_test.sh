@@ -54,6 +54,20 @@ done
 expect "the Start-menu entry Cadrimo" test -s "$menu/Cadrimo.lnk"
 expect "the Start-menu entry Cadrimo (browser)" test -s "$menu/Cadrimo (browser).lnk"
 expect "the uninstall entry" has_uninstall_entry
+# Whether the Apps entry's value NAME, as reg query prints it, matches PATTERN.
+entry_has() { run "$wine" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | grep -q -- "$2"; }
+expect "the Apps entry's publisher" entry_has Publisher "REG_SZ *Cadrimo developers$"
+expect "the Apps entry's version" entry_has DisplayVersion "REG_SZ *$version$"
+expect "the Apps entry's icon" entry_has DisplayIcon 'cadrimo-calc\.exe,0$'
+expect "the Apps entry's size" entry_has EstimatedSize "REG_DWORD *0x[0-9a-f]*[1-9a-f]"
+# A second install, even one told another folder, updates the first in place.
+printf 'old\r\n' >"$programs/README.txt"
+run "$wine" "$setup" /S '/D=C:\Cadrimo elsewhere' >"$work/update.log" 2>&1
+status=$?
+run "$wineserver" -w
+expect "the second install exits 0 (it exited $status)" test "$status" -eq 0
+expect "the second install updates the first folder" test "$(cat "$programs/README.txt")" != $'old\r'
+expect "the second install makes no other folder" test ! -e "$work/prefix/drive_c/Cadrimo elsewhere"
 installed="$(run "$wine" "$programs/cadrimo-calc.exe" --version 2>&1 | tr -d '\r')"
 expect "the installed program runs ($installed)" test "$installed" = "cadrimo-calc $version"
 mkdir "$work/out"

@@ -6,12 +6,14 @@
 #include "output/link_rules.h"
 #include "output/temporary_names.h"
 #include "output/text_file.h"
+#include "output/write_plan.h"
 #include "support/error_text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <windows.h>
 
@@ -117,7 +120,7 @@ TEST(Win32Writer, RefusedFilesStayAsTheyWere) {
          },
          "File access denied"},
         {"a file another program holds without sharing",
-         [](const TFolder& f) { f.Put("z4led.inc", "old\r\n"); }, "File access denied"},
+         [](const TFolder& f) { f.Put("z4led.inc", "old\r\n"); }, "in use by another program"},
         {"a folder in the file's place",
          [](const TFolder& f) { fs::create_directory(f.Path() / "z4led.inc"); }, "Is a directory"},
     };
@@ -141,6 +144,89 @@ TEST(Win32Writer, RefusedFilesStayAsTheyWere) {
         EXPECT_EQ(folder.Names(), before) << c.what;
         EXPECT_EQ(folder.Read("z4led.inc"), bytes) << c.what;
     }
+}
+
+// A handle on `file` as the C library's fopen(..., "r") and most virus scanners take one: shared
+// for reading and writing, not for deleting.
+HANDLE HoldWithoutDeleteSharing(const fs::path& file) {
+    return ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+}
+
+// A run whose second file another program holds: the write is tried again over about 2 s of
+// pauses (counted here, not slept) and gives up, or goes through once the holder lets go.
+TEST(Win32Writer, AHeldFileIsTriedAgainThenGivenUpWithTheFirstFileReplaced) {
+    for (const bool letGo : {false, true}) {
+        const TFolder folder;
+        folder.Put("iftable.inc", "old\r\n");
+        folder.Put("t1234led.inc", "old\r\n");
+        HANDLE held = HoldWithoutDeleteSharing(folder.Path() / "t1234led.inc");
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        std::vector<std::string> reported;
+        std::vector<fs::path> waitedFor;
+        std::chrono::milliseconds paused{0};
+        TIncludeFolder include(
+            folder.Path(),
+            [&](const TFileReport& r) { reported.push_back(r.name + ":" + r.error); },
+            TFolderMode::Write, {}, [&](const fs::path& file) { waitedFor.push_back(file); },
+            [&](std::chrono::milliseconds pause) {
+                paused += pause;
+                if (letGo && paused >= std::chrono::milliseconds(500)) {
+                    ::CloseHandle(std::exchange(held, INVALID_HANDLE_VALUE));
+                }
+            });
+        include.Write("iftable.inc", {"; IF"});
+        const std::string error = ErrorTextOf([&] { include.Write("t1234led.inc", {"T1 equ 9"}); });
+        if (held != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(held);
+        }
+        EXPECT_EQ(waitedFor, std::vector{folder.Path() / "t1234led.inc"}) << letGo;
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"iftable.inc", "t1234led.inc"}))
+            << letGo;
+        EXPECT_EQ(folder.Read("iftable.inc"), "; IF\r\n");
+        if (letGo) {
+            EXPECT_EQ(error, "");
+            EXPECT_LT(paused, kHeldFileWait);
+            EXPECT_EQ(folder.Read("t1234led.inc"), "T1 equ 9\r\n");
+        } else {
+            EXPECT_EQ(error, "in use by another program");
+            EXPECT_EQ(paused, kHeldFileWait);
+            EXPECT_EQ(folder.Read("t1234led.inc"), "old\r\n");
+            EXPECT_EQ(reported, (std::vector<std::string>{
+                                    "iftable.inc:", "t1234led.inc:in use by another program"}));
+        }
+    }
+}
+
+// A folder's path past MAX_PATH (260): the writer's own paths and its check that a file lies in
+// the folder take the long form.
+TEST(Win32Writer, WritesIntoAFolderWhosePathPassesMaxPath) {
+    const TFolder folder;
+    fs::path deep = folder.Path();
+    while (deep.native().size() < 300) {
+        deep /= std::wstring(40, L'd');
+    }
+    ASSERT_TRUE(fs::create_directories(L"\\\\?\\" + deep.native()));
+    TIncludeFolder include(deep);
+    const std::string error = ErrorTextOf([&] { include.Write("iftable.inc", {"; IF"}); });
+    EXPECT_EQ(error, "") << deep.native().size() << " characters";
+    std::ifstream in(fs::path(L"\\\\?\\" + (deep / "iftable.inc").native()), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str(), "; IF\r\n");
+}
+
+// A dry run says what a write would meet now, and waits for no one.
+TEST(Win32Writer, ADryRunReportsAFileAnotherProgramHolds) {
+    const TFolder folder;
+    folder.Put("z4led.inc", "old\r\n");
+    const HANDLE held = HoldWithoutDeleteSharing(folder.Path() / "z4led.inc");
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const fs::path file = folder.Path() / "z4led.inc";
+    const std::string error = ErrorTextOf([&] { PlanWriteWithoutWriting(file, TargetOf(file)); });
+    ::CloseHandle(held);
+    EXPECT_EQ(error, "in use by another program");
+    EXPECT_EQ(ErrorTextOf([&] { PlanWriteWithoutWriting(file, TargetOf(file)); }), "");
 }
 
 // The folder `name` that test_folders.sh made on the Linux side (CADRIMO_TEST_FOLDERS, in the
