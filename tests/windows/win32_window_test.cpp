@@ -194,6 +194,31 @@ void SetText(const TForm& form, std::string_view control, const std::string& tex
                    reinterpret_cast<LPARAM>(Wide(text).c_str()));
 }
 
+// The last column with ink (dark, as text is; a static's background is not), plus one, of what
+// `paint` draws into a white bitmap.
+template <typename TPaint> int InkWidth(HDC like, TPaint paint) {
+    constexpr int kWidth = 512;
+    constexpr int kHeight = 64;
+    HDC dc = ::CreateCompatibleDC(like);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(like, kWidth, kHeight);
+    const HGDIOBJ before = ::SelectObject(dc, bitmap);
+    RECT all{0, 0, kWidth, kHeight};
+    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    paint(dc);
+    int ink = 0;
+    for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kHeight; ++y) {
+            if (GetGValue(::GetPixel(dc, x, y)) < 128) {
+                ink = x + 1;
+            }
+        }
+    }
+    ::SelectObject(dc, before);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    return ink;
+}
+
 struct TCase {
     const char* name;
     int project;
@@ -318,6 +343,46 @@ TEST_F(Win32Window, TheControlsLieWhereTheTableSaysAtEachDpi) {
             EXPECT_GE(rect.bottom - rect.top, Scaled(placed.height, dpi)) << name << " at " << dpi;
             EXPECT_LE(rect.bottom - rect.top, Scaled(placed.height, dpi) + slack)
                 << name << " at " << dpi;
+        }
+    }
+}
+
+// Where the system's font runs wider than a label's box, the label keeps the table's height,
+// condensed, and shows its whole text: its last glyph's ink, a colon's that reaches past its
+// advance included.
+TEST_F(Win32Window, EachLabelShowsItsWholeTextInTheTablesHeight) {
+    TForm form(presenter_, {});
+    for (const int dpi : {96, 144}) {
+        if (dpi != 96) {
+            RECT suggested{0, 0, 0, 0};
+            ::SendMessageW(form.Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                           reinterpret_cast<LPARAM>(&suggested));
+        }
+        for (const TPlacedWindow& placed : CreationOrder()) {
+            if (!placed.ownLabel && placed.row->kind != ui::TControlKind::Label) {
+                continue;
+            }
+            const std::string name =
+                std::string(placed.row->name) + (placed.ownLabel ? "Label" : "");
+            HWND label = form.Control(name);
+            auto* font = reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0));
+            LOGFONTW shape{};
+            ::GetObjectW(font, sizeof(shape), &shape);
+            EXPECT_EQ(shape.lfHeight, -Scaled(placed.row->fontPx, dpi)) << name << " at " << dpi;
+            HDC screen = ::GetDC(label);
+            const int painted = InkWidth(screen, [&](HDC dc) {
+                ::SendMessageW(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+            });
+            const std::wstring text = Wide(TextOf(label));
+            const int whole = InkWidth(screen, [&](HDC dc) {
+                const HGDIOBJ before = ::SelectObject(dc, font);
+                RECT room{0, 0, 512, 64};
+                ::DrawTextW(dc, text.c_str(), -1, &room, DT_LEFT | DT_SINGLELINE);
+                ::SelectObject(dc, before);
+            });
+            ::ReleaseDC(label, screen);
+            EXPECT_GT(whole, 0) << name;
+            EXPECT_EQ(painted, whole) << name << " at " << dpi << ": " << TextOf(label);
         }
     }
 }
