@@ -329,8 +329,9 @@ TEST_F(Win32Window, TheControlsLieWhereTheTableSaysAtEachDpi) {
         EXPECT_EQ(client.right, Scaled(ui::kClientWidth, dpi)) << dpi;
         EXPECT_EQ(client.bottom, Scaled(ui::kClientHeight, dpi)) << dpi;
         for (const TPlacedWindow& placed : CreationOrder()) {
-            const std::string name =
-                std::string(placed.row->name) + (placed.ownLabel ? "Label" : "");
+            const std::string name = std::string(placed.row->name) + (placed.ownLabel    ? "Label"
+                                                                      : placed.nameLabel ? "Name"
+                                                                                         : "");
             RECT rect{};
             ::GetWindowRect(form.Control(name), &rect);
             ::MapWindowPoints(nullptr, form.Window(), reinterpret_cast<POINT*>(&rect), 2);
@@ -403,13 +404,41 @@ TEST_F(Win32Window, TabWalksTheTableOrderEachControlAfterItsLabel) {
         at = ::GetNextDlgTabItem(form.Window(), at, FALSE);
         EXPECT_EQ(NameOf(form, at), stops[i % stops.size()]->name) << i;
     }
-    // Windows names a control by the label before it: the help table's labels stand there.
+    // A label's mnemonic goes to the next tab stop after it: the help table's labels stand
+    // before their controls, a name label at most between them.
     for (const ui::TControlHelp& help : ui::kControlHelp) {
         if (!help.label.empty()) {
             const std::string label =
                 std::string(help.label) + (help.label == help.control ? "Label" : "");
-            EXPECT_EQ(::GetWindow(form.Control(help.control), GW_HWNDPREV), form.Control(label))
-                << help.control;
+            HWND before = ::GetWindow(form.Control(help.control), GW_HWNDPREV);
+            if (before != form.Control(label)) {
+                before = ::GetWindow(before, GW_HWNDPREV);
+            }
+            EXPECT_EQ(before, form.Control(label)) << help.control;
+        }
+    }
+}
+
+// Windows' own naming (the default MSAA proxy) gives a control the text of the static right
+// before it in z-order, its '&' taken out, shown or not: that is the help table's name, as the
+// Linux window and the page give it. wine has no MSAA to ask, so the order itself is checked.
+TEST_F(Win32Window, TheStaticBeforeEachInputCarriesTheTablesName) {
+    TForm form(presenter_, {});
+    for (const ui::TControlHelp& help : ui::kControlHelp) {
+        if (ui::FindControl(help.control)->kind == ui::TControlKind::Button) {
+            continue; // named by its own text
+        }
+        HWND before = ::GetWindow(form.Control(help.control), GW_HWNDPREV);
+        wchar_t className[16] = {};
+        ::GetClassNameW(before, className, 16);
+        EXPECT_STREQ(className, L"Static") << help.control;
+        std::string name = TextOf(before);
+        std::erase(name, '&');
+        EXPECT_EQ(name, help.name) << help.control;
+        // A name label is for screen readers only: the user sees the table's labels alone.
+        if (HWND nameLabel = form.Control(std::string(help.control) + "Name")) {
+            EXPECT_EQ(nameLabel, before) << help.control;
+            EXPECT_FALSE(::IsWindowVisible(nameLabel)) << help.control;
         }
     }
 }
