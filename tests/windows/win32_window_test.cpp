@@ -1,23 +1,24 @@
 // The Win32 window, in this process under wine's null graphics driver: fields set through
 // WM_SETTEXT, Calculate pressed with BM_CLICK, the boxes answered by a presenter. Each case's
-// fields, boxes, focus and files equal those of the same request run straight through
-// RunCalculation; the controls lie where the table says at 96 and 144 DPI, and Tab and the
+// fields, boxes, focus and files equal what the Linux window showed on the same case (read from
+// the native build's window_cases_expected); the controls lie where the table says at 96 and 144
+// DPI, their labels show whole, each input is named as the table names it, and Tab and the
 // mnemonics go where the table says.
-#include "calc/project_table.h"
-#include "calc/run/calculation_run.h"
 #include "output/directory_lock.h"
 #include "output/link_rules.h"
+#include "tests/window_cases.h"
 #include "ui/table/control_table.h"
-#include "ui/table/window_texts.h"
 #include "ui/win32/form.h"
 #include "ui/win32/layout.h"
 #include "ui/win32/presenter.h"
 #include "ui/win32/wide_text.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -62,33 +63,6 @@ public:
                        const std::wstring& informative) override {
         boxes.push_back({"wait", Utf8(text), Utf8(informative)});
         ::SendMessageW(::GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0); // the user's Cancel
-    }
-};
-
-// The same run straight through the seam: its fields, notices and files.
-class TPlainWindow final : public TWindowOperations {
-public:
-    std::map<std::string, std::string> fields;
-    std::vector<std::string> notices;
-    std::vector<fs::path> written;
-    void BeginBusyCursor() override {}
-    void EndBusyCursor() override {}
-    void ClearTimingFields() override { fields.clear(); }
-    void ShowTimingFields(const TTimingSet& set, bool withT4) override {
-        fields["ledtT1"] = std::to_string(set.T1);
-        fields["ledtT2"] = std::to_string(set.T2);
-        fields["ledtT3"] = std::to_string(set.T3);
-        if (withT4) {
-            fields["ledtT4"] = std::to_string(set.T4);
-        }
-        fields["ledtZ"] = std::to_string(set.Z);
-    }
-    void RefreshWindow() override {}
-    void ShowNotice(const std::string& text) override { notices.push_back(text); }
-    void FileReported(const TFileReport& report) override {
-        if (report.state == TFileState::Written) {
-            written.push_back(report.path);
-        }
     }
 };
 
@@ -219,24 +193,24 @@ template <typename TPaint> int InkWidth(HDC like, TPaint paint) {
     return ink;
 }
 
-struct TCase {
-    const char* name;
-    int project;
-    std::vector<std::pair<std::string_view, std::string>> texts;
-    bool held = false;
-};
-
-std::vector<TCase> Cases() {
-    std::vector<TCase> cases;
-    // Every project, of every family, the two-band ones with their second band.
-    for (int project = 0; project < kProjectCount; ++project) {
-        cases.push_back({"project", project, {{"edtObservedU", "1000100"}}});
+// What the Linux window showed for each case (window_cases_expected, in the native build).
+nlohmann::json LinuxWindowCases() {
+    const char* path = std::getenv("CADRIMO_WINDOW_CASES");
+    if (path == nullptr) {
+        ADD_FAILURE() << "CADRIMO_WINDOW_CASES names no file: windows.window_cases runs this test";
+        return nlohmann::json::array();
     }
-    cases.push_back({"notice", 0, {{"edtXtal", "abc"}}});
-    cases.push_back({"implausible ratio", 0, {{"edtObserved", "2000000"}}});
-    cases.push_back({"range error", 0, {{"edtIF", std::string(300, '1')}}});
-    cases.push_back({"held folder", 0, {}, true});
-    return cases;
+    std::ifstream in(path, std::ios::binary);
+    return nlohmann::json::parse(in);
+}
+
+std::string WithPlaceholder(std::string text, const fs::path& folder) {
+    const std::string path = folder.string();
+    for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at)) {
+        text.replace(at, path.size(), test_support::kFolderPlaceholder);
+        at += test_support::kFolderPlaceholder.size();
+    }
+    return text;
 }
 
 } // namespace
@@ -245,74 +219,54 @@ class Win32Window : public ::testing::Test {
 protected:
     TRecordingPresenter presenter_;
 };
+using Win32WindowCases = Win32Window;
 
-TEST_F(Win32Window, ARunShowsWhatTheSameRequestGivesThroughTheSeam) {
-    for (const TCase& c : Cases()) {
-        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.project));
-        const TFolder windowFolder;
-        const TFolder plainFolder;
+// Each case as the Linux window showed it: the fields, every box whole (its folder aside), the
+// focus and every file's bytes.
+TEST_F(Win32WindowCases, EachCaseShowsWhatTheLinuxWindowShows) {
+    const nlohmann::json linux = LinuxWindowCases();
+    const std::vector<test_support::TWindowCase> cases = test_support::WindowCases();
+    ASSERT_EQ(linux.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const test_support::TWindowCase& c = cases[i];
+        const nlohmann::json& expected = linux[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(expected["name"], c.name);
+        const TFolder folder;
         presenter_.boxes.clear();
-        TForm form(presenter_, windowFolder.path);
+        TForm form(presenter_, folder.path);
         Choose(form, c.project);
         for (const auto& [control, text] : c.texts) {
             SetText(form, control, text);
         }
-        TCalcRequest request;
-        for (const TRequestField& field : kRequestFields) {
-            request.*field.text = TextOf(form.Control(field.control));
-        }
-        request.projectIndex = c.project;
-        EXPECT_EQ(TextOf(form.Control("lbledtDivide")), PredividerTextFor(c.project));
-
+        EXPECT_EQ(TextOf(form.Control("lbledtDivide")), expected["fields"]["lbledtDivide"]);
         std::optional<THeldFolder> held;
         if (c.held) {
-            held.emplace(windowFolder.path);
+            held.emplace(folder.path);
             ASSERT_TRUE(held->Held());
         }
         ::SendMessageW(form.Control("btnCalculate"), BM_CLICK, 0, 0);
+        for (TBox& box : presenter_.boxes) {
+            box.informative = WithPlaceholder(box.informative, folder.path);
+        }
 
-        TPlainWindow plain;
-        std::vector<TBox> expected;
-        std::string expectedFocus = Focused(form);
-        try {
-            const TRunOutcome outcome = RunCalculation(request, plain, plainFolder.path);
-            for (const std::string& notice : plain.notices) {
-                expected.push_back({"notice", notice, ""});
-            }
-            if (outcome.noticeInput != nullptr) {
-                expectedFocus = std::string(outcome.noticeInput->control);
-            }
-        } catch (const TCalcError& error) {
-            expected.push_back({"error", error.Text(), ""});
-            if (const TRequestField* input = InputOf(error)) {
-                expectedFocus = std::string(input->control);
-            }
-        }
-        if (c.held) {
-            ASSERT_FALSE(presenter_.boxes.empty());
-            EXPECT_EQ(presenter_.boxes.front(), (TBox{"wait", std::string(ui::kWaitText),
-                                                      "Folder: " + windowFolder.path.string()}));
-            ASSERT_EQ(presenter_.boxes.size(), 2U);
-            EXPECT_EQ(presenter_.boxes[1], (TBox{"error", "another run is writing into this folder",
-                                                 "Not written to " + windowFolder.path.string()}));
-            EXPECT_TRUE(windowFolder.Files().empty());
-            continue;
-        }
-        // The informative texts say where the files went; the texts above them are the run's.
-        std::vector<TBox> shown = presenter_.boxes;
-        for (TBox& box : shown) {
-            EXPECT_TRUE(box.informative.empty() ||
-                        box.informative.starts_with("Written to " + windowFolder.path.string() +
-                                                    ": iftable.inc"))
-                << box;
-            box.informative.clear();
-        }
-        EXPECT_EQ(shown, expected);
         for (const char* field : {"ledtT1", "ledtT2", "ledtT3", "ledtT4", "ledtZ"}) {
-            EXPECT_EQ(TextOf(form.Control(field)), plain.fields[field]) << field;
+            EXPECT_EQ(TextOf(form.Control(field)), expected["fields"][field]) << field;
         }
-        EXPECT_EQ(Focused(form), expectedFocus);
-        EXPECT_EQ(windowFolder.Files(), plainFolder.Files());
+        ASSERT_EQ(presenter_.boxes.size(), expected["boxes"].size());
+        for (std::size_t box = 0; box < presenter_.boxes.size(); ++box) {
+            const nlohmann::json& linuxBox = expected["boxes"][box];
+            std::string linuxInformative = linuxBox["informative"];
+            if (linuxBox["kind"] == "wait") {
+                // Linux names the run that holds the folder; Windows tells no other process who
+                // owns a mutex.
+                linuxInformative = linuxInformative.substr(0, linuxInformative.find('\n'));
+            }
+            EXPECT_EQ(presenter_.boxes[box],
+                      (TBox{linuxBox["kind"], linuxBox["text"], linuxInformative}));
+        }
+        EXPECT_EQ(Focused(form), expected["focus"]);
+        EXPECT_EQ(nlohmann::json(folder.Files()), expected["files"]);
     }
 }
 
