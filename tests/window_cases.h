@@ -22,6 +22,7 @@ struct TWindowCase {
 // input, an implausible ratio, a number out of range, and a held folder.
 inline std::vector<TWindowCase> WindowCases() {
     std::vector<TWindowCase> cases;
+    cases.reserve(kProjectCount + 4);
     for (int project = 0; project < kProjectCount; ++project) {
         cases.push_back(
             {"project " + std::to_string(project), project, {{"edtObservedU", "1000100"}}});

@@ -5,10 +5,10 @@
 // case's folder replaced by a placeholder), the control with the focus and the folder's files.
 
 #include "support/held_folder.h"
+#include "tests/window_cases.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/message_presenter.h"
-#include "window_cases.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,12 +27,18 @@
 #include <iterator>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace fs = std::filesystem;
 using cadrimo::test_support::TWindowCase;
 using nlohmann::json;
 
 namespace {
+
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Keeps every box in the order shown; a wait box is cancelled as soon as it is open.
 class TRecordingPresenter final : public cadrimo::ui::TMessagePresenter {
@@ -63,8 +69,7 @@ private:
     QString folder_;
     void Record(const char* kind, const QString& text, const QString& informative) {
         QString shown = informative;
-        shown.replace(folder_, QString::fromUtf8(cadrimo::test_support::kFolderPlaceholder.data(),
-                                                 cadrimo::test_support::kFolderPlaceholder.size()));
+        shown.replace(folder_, FromView(cadrimo::test_support::kFolderPlaceholder));
         boxes.push_back(
             {{"kind", kind}, {"text", text.toStdString()}, {"informative", shown.toStdString()}});
     }
@@ -102,8 +107,7 @@ json Run(const TWindowCase& c) {
     }
     window.findChild<QComboBox*>("cmbSelect")->setCurrentIndex(c.project);
     for (const auto& [control, text] : c.texts) {
-        window.findChild<QLineEdit*>(QString::fromUtf8(control.data(), control.size()))
-            ->setText(QString::fromStdString(text));
+        window.findChild<QLineEdit*>(FromView(control))->setText(QString::fromStdString(text));
     }
     json fields = json::object();
     fields["lbledtDivide"] = window.findChild<QLineEdit*>("lbledtDivide")->text().toStdString();
@@ -130,10 +134,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QApplication application(argc, argv);
-    json cases = json::array();
-    for (const TWindowCase& c : cadrimo::test_support::WindowCases()) {
-        cases.push_back(Run(c));
+    try {
+        json cases = json::array();
+        for (const TWindowCase& c : cadrimo::test_support::WindowCases()) {
+            cases.push_back(Run(c));
+        }
+        std::ofstream out(argv[1], std::ios::binary);
+        out << cases.dump(1) << '\n';
+        if (!out.flush()) {
+            throw std::runtime_error(std::string("cannot write ") + argv[1]);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "window_cases_expected: " << error.what() << '\n';
+        return 1;
     }
-    std::ofstream(argv[1], std::ios::binary) << cases.dump(1) << '\n';
     return 0;
 }

@@ -175,7 +175,7 @@ template <typename TPaint> int InkWidth(HDC like, TPaint paint) {
     constexpr int kHeight = 64;
     HDC dc = ::CreateCompatibleDC(like);
     HBITMAP bitmap = ::CreateCompatibleBitmap(like, kWidth, kHeight);
-    const HGDIOBJ before = ::SelectObject(dc, bitmap);
+    HGDIOBJ before = ::SelectObject(dc, bitmap);
     RECT all{0, 0, kWidth, kHeight};
     ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     paint(dc);
@@ -320,6 +320,7 @@ TEST_F(Win32Window, EachLabelShowsItsWholeTextInTheTablesHeight) {
             const std::string name =
                 std::string(placed.row->name) + (placed.ownLabel ? "Label" : "");
             HWND label = form.Control(name);
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): WM_GETFONT answers with the handle
             auto* font = reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0));
             LOGFONTW shape{};
             ::GetObjectW(font, sizeof(shape), &shape);
@@ -330,7 +331,7 @@ TEST_F(Win32Window, EachLabelShowsItsWholeTextInTheTablesHeight) {
             });
             const std::wstring text = Wide(TextOf(label));
             const int whole = InkWidth(screen, [&](HDC dc) {
-                const HGDIOBJ before = ::SelectObject(dc, font);
+                HGDIOBJ before = ::SelectObject(dc, font);
                 RECT room{0, 0, 512, 64};
                 ::DrawTextW(dc, text.c_str(), -1, &room, DT_LEFT | DT_SINGLELINE);
                 ::SelectObject(dc, before);

@@ -44,7 +44,7 @@ public:
     int Width(HFONT font, const std::wstring& text, int advance) {
         RECT all{0, 0, kWidth, kHeight};
         ::FillRect(dc_, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        const HGDIOBJ fontBefore = ::SelectObject(dc_, font);
+        HGDIOBJ fontBefore = ::SelectObject(dc_, font);
         ::SetTextColor(dc_, RGB(0, 0, 0));
         ::SetBkMode(dc_, TRANSPARENT);
         ::DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &all,
@@ -80,7 +80,7 @@ struct TTextSize {
 };
 
 TTextSize SizeIn(HDC dc, HFONT font, const std::wstring& text) {
-    const HGDIOBJ before = ::SelectObject(dc, font);
+    HGDIOBJ before = ::SelectObject(dc, font);
     SIZE extent{};
     ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     TEXTMETRICW metrics{};
