@@ -1,23 +1,24 @@
 // The Win32 window, in this process under wine's null graphics driver: fields set through
 // WM_SETTEXT, Calculate pressed with BM_CLICK, the boxes answered by a presenter. Each case's
-// fields, boxes, focus and files equal those of the same request run straight through
-// RunCalculation; the controls lie where the table says at 96 and 144 DPI, and Tab and the
+// fields, boxes, focus and files equal what the Linux window showed on the same case (read from
+// the native build's window_cases_expected); the controls lie where the table says at 96 and 144
+// DPI, their labels show whole, each input is named as the table names it, and Tab and the
 // mnemonics go where the table says.
-#include "calc/project_table.h"
-#include "calc/run/calculation_run.h"
 #include "output/directory_lock.h"
 #include "output/link_rules.h"
+#include "tests/window_cases.h"
 #include "ui/table/control_table.h"
-#include "ui/table/window_texts.h"
 #include "ui/win32/form.h"
 #include "ui/win32/layout.h"
 #include "ui/win32/presenter.h"
 #include "ui/win32/wide_text.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -62,33 +63,6 @@ public:
                        const std::wstring& informative) override {
         boxes.push_back({"wait", Utf8(text), Utf8(informative)});
         ::SendMessageW(::GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0); // the user's Cancel
-    }
-};
-
-// The same run straight through the seam: its fields, notices and files.
-class TPlainWindow final : public TWindowOperations {
-public:
-    std::map<std::string, std::string> fields;
-    std::vector<std::string> notices;
-    std::vector<fs::path> written;
-    void BeginBusyCursor() override {}
-    void EndBusyCursor() override {}
-    void ClearTimingFields() override { fields.clear(); }
-    void ShowTimingFields(const TTimingSet& set, bool withT4) override {
-        fields["ledtT1"] = std::to_string(set.T1);
-        fields["ledtT2"] = std::to_string(set.T2);
-        fields["ledtT3"] = std::to_string(set.T3);
-        if (withT4) {
-            fields["ledtT4"] = std::to_string(set.T4);
-        }
-        fields["ledtZ"] = std::to_string(set.Z);
-    }
-    void RefreshWindow() override {}
-    void ShowNotice(const std::string& text) override { notices.push_back(text); }
-    void FileReported(const TFileReport& report) override {
-        if (report.state == TFileState::Written) {
-            written.push_back(report.path);
-        }
     }
 };
 
@@ -194,24 +168,49 @@ void SetText(const TForm& form, std::string_view control, const std::string& tex
                    reinterpret_cast<LPARAM>(Wide(text).c_str()));
 }
 
-struct TCase {
-    const char* name;
-    int project;
-    std::vector<std::pair<std::string_view, std::string>> texts;
-    bool held = false;
-};
-
-std::vector<TCase> Cases() {
-    std::vector<TCase> cases;
-    // Every project, of every family, the two-band ones with their second band.
-    for (int project = 0; project < kProjectCount; ++project) {
-        cases.push_back({"project", project, {{"edtObservedU", "1000100"}}});
+// The last column with ink (dark, as text is; a static's background is not), plus one, of what
+// `paint` draws into a white bitmap.
+template <typename TPaint> int InkWidth(HDC like, TPaint paint) {
+    constexpr int kWidth = 512;
+    constexpr int kHeight = 64;
+    HDC dc = ::CreateCompatibleDC(like);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(like, kWidth, kHeight);
+    HGDIOBJ before = ::SelectObject(dc, bitmap);
+    RECT all{0, 0, kWidth, kHeight};
+    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    paint(dc);
+    int ink = 0;
+    for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kHeight; ++y) {
+            if (GetGValue(::GetPixel(dc, x, y)) < 128) {
+                ink = x + 1;
+            }
+        }
     }
-    cases.push_back({"notice", 0, {{"edtXtal", "abc"}}});
-    cases.push_back({"implausible ratio", 0, {{"edtObserved", "2000000"}}});
-    cases.push_back({"range error", 0, {{"edtIF", std::string(300, '1')}}});
-    cases.push_back({"held folder", 0, {}, true});
-    return cases;
+    ::SelectObject(dc, before);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    return ink;
+}
+
+// What the Linux window showed for each case (window_cases_expected, in the native build).
+nlohmann::json LinuxWindowCases() {
+    const char* path = std::getenv("CADRIMO_WINDOW_CASES");
+    if (path == nullptr) {
+        ADD_FAILURE() << "CADRIMO_WINDOW_CASES names no file: windows.window_cases runs this test";
+        return nlohmann::json::array();
+    }
+    std::ifstream in(path, std::ios::binary);
+    return nlohmann::json::parse(in);
+}
+
+std::string WithPlaceholder(std::string text, const fs::path& folder) {
+    const std::string path = folder.string();
+    for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at)) {
+        text.replace(at, path.size(), test_support::kFolderPlaceholder);
+        at += test_support::kFolderPlaceholder.size();
+    }
+    return text;
 }
 
 } // namespace
@@ -220,74 +219,54 @@ class Win32Window : public ::testing::Test {
 protected:
     TRecordingPresenter presenter_;
 };
+using Win32WindowCases = Win32Window;
 
-TEST_F(Win32Window, ARunShowsWhatTheSameRequestGivesThroughTheSeam) {
-    for (const TCase& c : Cases()) {
-        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.project));
-        const TFolder windowFolder;
-        const TFolder plainFolder;
+// Each case as the Linux window showed it: the fields, every box whole (its folder aside), the
+// focus and every file's bytes.
+TEST_F(Win32WindowCases, EachCaseShowsWhatTheLinuxWindowShows) {
+    const nlohmann::json linux = LinuxWindowCases();
+    const std::vector<test_support::TWindowCase> cases = test_support::WindowCases();
+    ASSERT_EQ(linux.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const test_support::TWindowCase& c = cases[i];
+        const nlohmann::json& expected = linux[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(expected["name"], c.name);
+        const TFolder folder;
         presenter_.boxes.clear();
-        TForm form(presenter_, windowFolder.path);
+        TForm form(presenter_, folder.path);
         Choose(form, c.project);
         for (const auto& [control, text] : c.texts) {
             SetText(form, control, text);
         }
-        TCalcRequest request;
-        for (const TRequestField& field : kRequestFields) {
-            request.*field.text = TextOf(form.Control(field.control));
-        }
-        request.projectIndex = c.project;
-        EXPECT_EQ(TextOf(form.Control("lbledtDivide")), PredividerTextFor(c.project));
-
+        EXPECT_EQ(TextOf(form.Control("lbledtDivide")), expected["fields"]["lbledtDivide"]);
         std::optional<THeldFolder> held;
         if (c.held) {
-            held.emplace(windowFolder.path);
+            held.emplace(folder.path);
             ASSERT_TRUE(held->Held());
         }
         ::SendMessageW(form.Control("btnCalculate"), BM_CLICK, 0, 0);
+        for (TBox& box : presenter_.boxes) {
+            box.informative = WithPlaceholder(box.informative, folder.path);
+        }
 
-        TPlainWindow plain;
-        std::vector<TBox> expected;
-        std::string expectedFocus = Focused(form);
-        try {
-            const TRunOutcome outcome = RunCalculation(request, plain, plainFolder.path);
-            for (const std::string& notice : plain.notices) {
-                expected.push_back({"notice", notice, ""});
-            }
-            if (outcome.noticeInput != nullptr) {
-                expectedFocus = std::string(outcome.noticeInput->control);
-            }
-        } catch (const TCalcError& error) {
-            expected.push_back({"error", error.Text(), ""});
-            if (const TRequestField* input = InputOf(error)) {
-                expectedFocus = std::string(input->control);
-            }
-        }
-        if (c.held) {
-            ASSERT_FALSE(presenter_.boxes.empty());
-            EXPECT_EQ(presenter_.boxes.front(), (TBox{"wait", std::string(ui::kWaitText),
-                                                      "Folder: " + windowFolder.path.string()}));
-            ASSERT_EQ(presenter_.boxes.size(), 2U);
-            EXPECT_EQ(presenter_.boxes[1], (TBox{"error", "another run is writing into this folder",
-                                                 "Not written to " + windowFolder.path.string()}));
-            EXPECT_TRUE(windowFolder.Files().empty());
-            continue;
-        }
-        // The informative texts say where the files went; the texts above them are the run's.
-        std::vector<TBox> shown = presenter_.boxes;
-        for (TBox& box : shown) {
-            EXPECT_TRUE(box.informative.empty() ||
-                        box.informative.starts_with("Written to " + windowFolder.path.string() +
-                                                    ": iftable.inc"))
-                << box;
-            box.informative.clear();
-        }
-        EXPECT_EQ(shown, expected);
         for (const char* field : {"ledtT1", "ledtT2", "ledtT3", "ledtT4", "ledtZ"}) {
-            EXPECT_EQ(TextOf(form.Control(field)), plain.fields[field]) << field;
+            EXPECT_EQ(TextOf(form.Control(field)), expected["fields"][field]) << field;
         }
-        EXPECT_EQ(Focused(form), expectedFocus);
-        EXPECT_EQ(windowFolder.Files(), plainFolder.Files());
+        ASSERT_EQ(presenter_.boxes.size(), expected["boxes"].size());
+        for (std::size_t box = 0; box < presenter_.boxes.size(); ++box) {
+            const nlohmann::json& linuxBox = expected["boxes"][box];
+            std::string linuxInformative = linuxBox["informative"];
+            if (linuxBox["kind"] == "wait") {
+                // Linux names the run that holds the folder; Windows tells no other process who
+                // owns a mutex.
+                linuxInformative = linuxInformative.substr(0, linuxInformative.find('\n'));
+            }
+            EXPECT_EQ(presenter_.boxes[box],
+                      (TBox{linuxBox["kind"], linuxBox["text"], linuxInformative}));
+        }
+        EXPECT_EQ(Focused(form), expected["focus"]);
+        EXPECT_EQ(nlohmann::json(folder.Files()), expected["files"]);
     }
 }
 
@@ -304,8 +283,9 @@ TEST_F(Win32Window, TheControlsLieWhereTheTableSaysAtEachDpi) {
         EXPECT_EQ(client.right, Scaled(ui::kClientWidth, dpi)) << dpi;
         EXPECT_EQ(client.bottom, Scaled(ui::kClientHeight, dpi)) << dpi;
         for (const TPlacedWindow& placed : CreationOrder()) {
-            const std::string name =
-                std::string(placed.row->name) + (placed.ownLabel ? "Label" : "");
+            const std::string name = std::string(placed.row->name) + (placed.ownLabel    ? "Label"
+                                                                      : placed.nameLabel ? "Name"
+                                                                                         : "");
             RECT rect{};
             ::GetWindowRect(form.Control(name), &rect);
             ::MapWindowPoints(nullptr, form.Window(), reinterpret_cast<POINT*>(&rect), 2);
@@ -318,6 +298,47 @@ TEST_F(Win32Window, TheControlsLieWhereTheTableSaysAtEachDpi) {
             EXPECT_GE(rect.bottom - rect.top, Scaled(placed.height, dpi)) << name << " at " << dpi;
             EXPECT_LE(rect.bottom - rect.top, Scaled(placed.height, dpi) + slack)
                 << name << " at " << dpi;
+        }
+    }
+}
+
+// Where the system's font runs wider than a label's box, the label keeps the table's height,
+// condensed, and shows its whole text: its last glyph's ink, a colon's that reaches past its
+// advance included.
+TEST_F(Win32Window, EachLabelShowsItsWholeTextInTheTablesHeight) {
+    TForm form(presenter_, {});
+    for (const int dpi : {96, 144}) {
+        if (dpi != 96) {
+            RECT suggested{0, 0, 0, 0};
+            ::SendMessageW(form.Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                           reinterpret_cast<LPARAM>(&suggested));
+        }
+        for (const TPlacedWindow& placed : CreationOrder()) {
+            if (!placed.ownLabel && placed.row->kind != ui::TControlKind::Label) {
+                continue;
+            }
+            const std::string name =
+                std::string(placed.row->name) + (placed.ownLabel ? "Label" : "");
+            HWND label = form.Control(name);
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): WM_GETFONT answers with the handle
+            auto* font = reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0));
+            LOGFONTW shape{};
+            ::GetObjectW(font, sizeof(shape), &shape);
+            EXPECT_EQ(shape.lfHeight, -Scaled(placed.row->fontPx, dpi)) << name << " at " << dpi;
+            HDC screen = ::GetDC(label);
+            const int painted = InkWidth(screen, [&](HDC dc) {
+                ::SendMessageW(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+            });
+            const std::wstring text = Wide(TextOf(label));
+            const int whole = InkWidth(screen, [&](HDC dc) {
+                HGDIOBJ before = ::SelectObject(dc, font);
+                RECT room{0, 0, 512, 64};
+                ::DrawTextW(dc, text.c_str(), -1, &room, DT_LEFT | DT_SINGLELINE);
+                ::SelectObject(dc, before);
+            });
+            ::ReleaseDC(label, screen);
+            EXPECT_GT(whole, 0) << name;
+            EXPECT_EQ(painted, whole) << name << " at " << dpi << ": " << TextOf(label);
         }
     }
 }
@@ -338,13 +359,41 @@ TEST_F(Win32Window, TabWalksTheTableOrderEachControlAfterItsLabel) {
         at = ::GetNextDlgTabItem(form.Window(), at, FALSE);
         EXPECT_EQ(NameOf(form, at), stops[i % stops.size()]->name) << i;
     }
-    // Windows names a control by the label before it: the help table's labels stand there.
+    // A label's mnemonic goes to the next tab stop after it: the help table's labels stand
+    // before their controls, a name label at most between them.
     for (const ui::TControlHelp& help : ui::kControlHelp) {
         if (!help.label.empty()) {
             const std::string label =
                 std::string(help.label) + (help.label == help.control ? "Label" : "");
-            EXPECT_EQ(::GetWindow(form.Control(help.control), GW_HWNDPREV), form.Control(label))
-                << help.control;
+            HWND before = ::GetWindow(form.Control(help.control), GW_HWNDPREV);
+            if (before != form.Control(label)) {
+                before = ::GetWindow(before, GW_HWNDPREV);
+            }
+            EXPECT_EQ(before, form.Control(label)) << help.control;
+        }
+    }
+}
+
+// Windows' own naming (the default MSAA proxy) gives a control the text of the static right
+// before it in z-order, its '&' taken out, shown or not: that is the help table's name, as the
+// Linux window and the page give it. wine has no MSAA to ask, so the order itself is checked.
+TEST_F(Win32Window, TheStaticBeforeEachInputCarriesTheTablesName) {
+    TForm form(presenter_, {});
+    for (const ui::TControlHelp& help : ui::kControlHelp) {
+        if (ui::FindControl(help.control)->kind == ui::TControlKind::Button) {
+            continue; // named by its own text
+        }
+        HWND before = ::GetWindow(form.Control(help.control), GW_HWNDPREV);
+        wchar_t className[16] = {};
+        ::GetClassNameW(before, className, 16);
+        EXPECT_STREQ(className, L"Static") << help.control;
+        std::string name = TextOf(before);
+        std::erase(name, '&');
+        EXPECT_EQ(name, help.name) << help.control;
+        // A name label is for screen readers only: the user sees the table's labels alone.
+        if (HWND nameLabel = form.Control(std::string(help.control) + "Name")) {
+            EXPECT_EQ(nameLabel, before) << help.control;
+            EXPECT_FALSE(::IsWindowVisible(nameLabel)) << help.control;
         }
     }
 }

@@ -46,9 +46,16 @@ struct TChildClass {
     DWORD exStyle;
 };
 
+bool IsLabel(const TPlacedWindow& placed) {
+    return placed.ownLabel || placed.nameLabel || placed.row->kind == TControlKind::Label;
+}
+
 TChildClass ClassOf(const TPlacedWindow& placed) {
     constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-    if (placed.ownLabel || placed.row->kind == TControlKind::Label) {
+    if (placed.nameLabel) {
+        return {L"STATIC", WS_CHILD | SS_LEFTNOWORDWRAP, 0};
+    }
+    if (IsLabel(placed)) {
         return {L"STATIC", kChild | SS_LEFTNOWORDWRAP, 0};
     }
     switch (placed.row->kind) {
@@ -62,11 +69,16 @@ TChildClass ClassOf(const TPlacedWindow& placed) {
 }
 
 std::string NameOf(const TPlacedWindow& placed) {
-    return std::string(placed.row->name) + (placed.ownLabel ? "Label" : "");
+    return std::string(placed.row->name) + (placed.ownLabel    ? "Label"
+                                            : placed.nameLabel ? "Name"
+                                                               : "");
 }
 
 std::wstring InitialText(const TPlacedWindow& placed) {
-    if (placed.ownLabel || placed.row->kind == TControlKind::Label) {
+    if (placed.nameLabel) {
+        return Wide(ui::FindHelp(placed.row->name)->name);
+    }
+    if (IsLabel(placed)) {
         return Wide(LabelText(*placed.row, placed.ownLabel));
     }
     return Wide(placed.row->text);
@@ -78,15 +90,14 @@ bool IsBold(const TPlacedWindow& placed) {
 
 // A label with no access key shows an ampersand as it is.
 DWORD PrefixStyle(const TPlacedWindow& placed, const std::wstring& text) {
-    const bool label = placed.ownLabel || placed.row->kind == TControlKind::Label;
-    return label && text.find(L'&') == std::wstring::npos ? SS_NOPREFIX : 0;
+    return IsLabel(placed) && text.find(L'&') == std::wstring::npos ? SS_NOPREFIX : 0;
 }
 
 } // namespace
 
 HFONT TForm::FontOf(const TPlacedWindow& placed, int dpi) {
     const bool bold = IsBold(placed);
-    if (!placed.ownLabel && placed.row->kind != TControlKind::Label) {
+    if (!IsLabel(placed) || placed.nameLabel) { // a hidden label shows no text to fit
         return fonts_.Of(placed.row->fontPx, bold);
     }
     std::wstring shown = InitialText(placed);

@@ -16,6 +16,7 @@ constexpr int kLabelGap = 8;
 
 constexpr int kFirstControlId = 100;
 constexpr int kFirstOwnLabelId = 200;
+constexpr int kFirstNameLabelId = 250;
 
 int RowIndex(const TControlRow& row) {
     return static_cast<int>(&row - kControls.data());
@@ -28,6 +29,24 @@ TPlacedWindow Placed(const TControlRow& row) {
 TPlacedWindow PlacedOwnLabel(const TControlRow& row) {
     const ui::TLabelRect place = ui::EditLabelRect(row);
     return {&row, true, OwnLabelId(row), place.left, place.top, place.width, place.height};
+}
+
+TPlacedWindow PlacedNameLabel(const TControlRow& row) {
+    return {&row, false, NameLabelId(row), row.left, row.top, row.width, row.height, true};
+}
+
+// Whether the label the user sees before `control`, if any, names it otherwise than the help
+// table does. A button is named by its own text.
+bool NeedsNameLabel(const TControlRow& control) {
+    if (control.kind == TControlKind::Button) {
+        return false;
+    }
+    const ui::TControlHelp* help = ui::FindHelp(control.name);
+    const TControlRow* label = LabelAbove(control);
+    const std::string_view shown = control.kind == TControlKind::LabeledEdit ? control.labelText
+                                   : label != nullptr                        ? label->text
+                                                                             : std::string_view{};
+    return help != nullptr && NameFromLabel(shown) != help->name;
 }
 
 std::vector<const TControlRow*> TabStops() {
@@ -65,6 +84,20 @@ int OwnLabelId(const TControlRow& row) {
     return kFirstOwnLabelId + RowIndex(row);
 }
 
+int NameLabelId(const TControlRow& row) {
+    return kFirstNameLabelId + RowIndex(row);
+}
+
+std::string NameFromLabel(std::string_view text) {
+    std::string name;
+    for (const char c : text) {
+        if (c != '&') {
+            name += c;
+        }
+    }
+    return name;
+}
+
 int Scaled(int length, int dpi) {
     // Rounded to the nearest pixel, halves away from zero, as MulDiv does.
     return (length * dpi + 48) / 96;
@@ -90,6 +123,9 @@ std::vector<TPlacedWindow> CreationOrder() {
         } else if (const TControlRow* label = LabelAbove(*stop)) {
             order.push_back(Placed(*label));
             placedLabels.push_back(label);
+        }
+        if (NeedsNameLabel(*stop)) {
+            order.push_back(PlacedNameLabel(*stop));
         }
         order.push_back(Placed(*stop));
     }

@@ -7,6 +7,8 @@
 
 namespace cadrimo::win32 {
 
+class TInkMeter;
+
 // The classic dialog font ("MS Shell Dlg", which Windows maps to MS Sans Serif's successor) at
 // a DPI: plain, bold, and the buttons' bold of their own height.
 class TWindowFonts {
@@ -19,12 +21,16 @@ public:
     void Make(int dpi);
     // The font of `fontPx` pixels at 96 DPI, bold or not.
     HFONT Of(int fontPx, bool bold) const;
-    // That font, or a smaller one where `text` would not fit into `width` pixels, as a label
-    // shows it whole rather than cut off where the system's font runs wider.
+    // That font, or where `text` (its ink, not only its advance) would not fit into `width`
+    // pixels, that font condensed, or a smaller one, as a label shows it whole rather than cut
+    // off where the system's font runs wider. Condensed first, as the Linux window does, so
+    // that a label keeps the table's height wherever it can.
     HFONT Fitting(int fontPx, bool bold, const std::wstring& text, int width);
 
 private:
     void Release();
+    HFONT FittingAt(TInkMeter& meter, HFONT font, int px, bool bold, const std::wstring& text,
+                    int width);
     HFONT plain_ = nullptr;
     HFONT bold_ = nullptr;
     HFONT button_ = nullptr;
