@@ -8,6 +8,7 @@
 #include "cli/json_report.h"
 #include "cli/one_line.h"
 #include "cli/terminal_wait.h"
+#include "cli/verify_command.h"
 
 #include <algorithm>
 #include <exception>
@@ -41,13 +42,6 @@ TFolderMode ModeOf(const TCliOutput& output) {
     return output.dryRun ? TFolderMode::DryRun : TFolderMode::Write;
 }
 
-// The one run of the command, written, compared or recorded as its options say; every output
-// form goes through here.
-TRunOutcome CalculateFor(const TCliCommand& command, TWindowOperations& window) {
-    return RunCalculation(command.request, window, command.dir, TFolderLocking::WholeRun,
-                          ModeOf(command.output));
-}
-
 int ExitStatusOf(const TRunOutcome& outcome) {
     return outcome.AllBandsSolved() ? kExitSolved : kExitUnsolved;
 }
@@ -64,20 +58,6 @@ int CheckStatus(const TRunOutcome& outcome) {
         return kExitIncomplete;
     }
     return AllCurrent(outcome) ? kExitSolved : kExitUnsolved;
-}
-
-// A note on standard error, after what standard output holds so far.
-void Note(const std::string& text) {
-    std::cout.flush();
-    std::cerr << "cadrimo-calc: " << text << '\n';
-}
-
-// The error's line, and its cause's (a refused link, say) on a line of its own.
-void ReportCalcError(const TCalcError& e) {
-    ReportError(ErrorLine(e));
-    if (const std::optional<TErrorCause>& cause = e.Cause()) {
-        Note(OneLineName(cause->name) + ": " + OneLine(cause->text));
-    }
 }
 
 // --check: a line for each file that is not current, its diff with --diff, and a hint where
@@ -208,11 +188,33 @@ int PrintJsonReport(const TCliCommand& command) {
 
 } // namespace
 
+// Every output form goes through here.
+TRunOutcome CalculateFor(const TCliCommand& command, TWindowOperations& window) {
+    return RunCalculation(command.request, window, command.dir, TFolderLocking::WholeRun,
+                          ModeOf(command.output));
+}
+
+void Note(const std::string& text) {
+    std::cout.flush();
+    std::cerr << "cadrimo-calc: " << text << '\n';
+}
+
+// A refused link, say, is the cause's line.
+void ReportCalcError(const TCalcError& e) {
+    ReportError(ErrorLine(e));
+    if (const std::optional<TErrorCause>& cause = e.Cause()) {
+        Note(OneLineName(cause->name) + ": " + OneLine(cause->text));
+    }
+}
+
 void ReportError(const std::string& text) {
     Note("error: " + text);
 }
 
 int ExecuteCommand(const TCliCommand& command) {
+    if (command.verify.Asked()) {
+        return ExecuteVerify(command);
+    }
     return command.output.json ? PrintJsonReport(command) : PrintTextReport(command);
 }
 

@@ -4,12 +4,24 @@
 
 #include <string>
 
+#include "calc/calc_error.h"
+#include "calc/run/calculation_run.h"
+
 namespace cadrimo {
 
 // Runs the calculation `command` asks for, prints what its options say (text lines, the
 // comparison, the files a dry run would write, one file's bytes or one JSON document) and
 // gives the exit status.
 int ExecuteCommand(const TCliCommand& command);
+
+// The one run of `command`, its files written, compared or recorded as its options say.
+TRunOutcome CalculateFor(const TCliCommand& command, TWindowOperations& window);
+
+// The error's line, and its cause's on a line of its own, on standard error.
+void ReportCalcError(const TCalcError& e);
+
+// "cadrimo-calc: <text>" on standard error, after what standard output holds so far.
+void Note(const std::string& text);
 
 // "cadrimo-calc: error: <text>" on standard error, after what standard output holds so far.
 void ReportError(const std::string& text);

@@ -194,6 +194,37 @@ void AddOutputOptions(CLI::App& app, TCliOutput& output, TParsedOptions& parsed)
     parsed.print = print;
 }
 
+CLI::Validator LabelValidator() {
+    return CLI::Validator(
+        [](std::string& text) {
+            return IsLabelName(text) ? std::string()
+                                     : "'" + OneLine(text) + "' is not an assembler label";
+        },
+        "LABEL");
+}
+
+// --verify FIRMWARE.cod with its labels and band.
+void AddVerifyOptions(CLI::App& app, TVerifyRequest& verify) {
+    auto* firmware = app.add_option("--verify", verify.codText,
+                                    "Write nothing; time FIRMWARE.cod's gate in gpsim against "
+                                    "this run's formula (exit 0 exact, 1 it differs or the "
+                                    "include files are not this run's)")
+                         ->type_name("FIRMWARE.cod");
+    app.add_option("--gate-open", verify.labels.open, "With --verify: the label the gate opens at")
+        ->capture_default_str()
+        ->check(LabelValidator());
+    app.add_option("--gate-close", verify.labels.close,
+                   "With --verify: the label the gate closes at")
+        ->capture_default_str()
+        ->check(LabelValidator());
+    app.add_option("--band", verify.band, "With --verify: the band whose count the gate lasts")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 2));
+    for (const char* other : {"--check", "--diff", "--dry-run", "--print"}) {
+        firmware->excludes(app.get_option(other));
+    }
+}
+
 // Parses the arguments into what the options are bound to. Help, the version and a usage error
 // end the command there: that command is returned.
 std::optional<TCliCommand> ParseOrEnd(CLI::App& app, char* program,
@@ -267,6 +298,7 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
     TParsedOptions parsed;
     AddRequestOptions(app, command, parsed);
     AddOutputOptions(app, command.output, parsed);
+    AddVerifyOptions(app, command.verify);
     if (std::optional<TCliCommand> ended = ParseOrEnd(app, argv[0], given, command, json)) {
         return std::move(*ended);
     }

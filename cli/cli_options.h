@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/run/calc_request.h"
+#include "cli/gpsim_gate.h"
 
 #include <filesystem>
 #include <optional>
@@ -29,6 +30,15 @@ struct TCliOutput {
     std::string_view NotWritingOption() const;
 };
 
+// --verify: the firmware whose gate is timed in gpsim against the run's formula.
+struct TVerifyRequest {
+    std::string codText; // the .cod as given; empty: no --verify
+    TGateLabels labels;
+    int band = 1;
+
+    bool Asked() const { return !codText.empty(); }
+};
+
 // What the command line asks for.
 enum class TCliAction {
     Run,  // one calculation
@@ -48,6 +58,7 @@ struct TCliCommand {
     TCalcRequest request;
     std::filesystem::path dir;
     TCliOutput output;
+    TVerifyRequest verify;
     // How long to wait for a folder another run holds; none: as long as it takes.
     std::optional<double> waitSeconds;
 };

@@ -226,6 +226,9 @@ std::string JsonReport(const TCliCommand& command, const TRecordingConsole& cons
     if (command.output.check) {
         document["check"] = json{{"compared", end.compared}, {"current", end.current}};
     }
+    if (end.verify) {
+        document["verify"] = *end.verify;
+    }
     return Finished(document);
 }
 

@@ -3,6 +3,8 @@
 #include "cli/cli_options.h"
 #include "cli/recording_console.h"
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <string>
 
@@ -20,6 +22,7 @@ struct TJsonRunEnd {
     const TRequestField* errorInput = nullptr; // the field the error comes from, if one
     bool compared = false;                     // --check compared a complete set
     bool current = false;                      // and every file in it has the folder's bytes
+    std::optional<nlohmann::json> verify;      // --verify: the gate against the formula
 };
 
 // The documents of cadrimo-calc --json (see the manual page and docs/cadrimo-calc.schema.json),
