@@ -209,7 +209,14 @@ void AddVerifyOptions(CLI::App& app, TVerifyRequest& verify) {
                                     "Write nothing; time FIRMWARE.cod's gate in gpsim against "
                                     "this run's formula (exit 0 exact, 1 it differs or the "
                                     "include files are not this run's)")
-                         ->type_name("FIRMWARE.cod");
+                         ->type_name("FIRMWARE.cod")
+                         // Empty would read as no --verify at all: a plain run that checks nothing.
+                         ->check(CLI::Validator(
+                             [](const std::string& text) {
+                                 return text.empty() ? std::string("a firmware's .cod is needed")
+                                                     : std::string();
+                             },
+                             ""));
     app.add_option("--gate-open", verify.labels.open, "With --verify: the label the gate opens at")
         ->capture_default_str()
         ->check(LabelValidator());

@@ -417,6 +417,7 @@ TEST_F(CalcCli, UsageErrorsExit64AndWriteNothing) {
         {"--bogus"},
         {"--project", std::to_string(kProjectCount)},
         {"--project", "-1"},
+        {"--verify="},
         {"--project", "All led please"},
         {"--xtal"},
         {"--dir", (dir.path() / "missing").string()},
