@@ -1,10 +1,12 @@
 #pragma once
 
 #include "cli/cli_options.h"
+#include "cli/reading_warnings.h"
 #include "cli/recording_console.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cadrimo {
 
@@ -20,6 +22,7 @@ struct TJsonRunEnd {
     const TRequestField* errorInput = nullptr; // the field the error comes from, if one
     bool compared = false;                     // --check compared a complete set
     bool current = false;                      // and every file in it has the folder's bytes
+    std::vector<TReadingWarning> warnings;     // the number fields that read otherwise
 };
 
 // The documents of cadrimo-calc --json (see the manual page and docs/cadrimo-calc.schema.json),
