@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <iostream>
+#include <utility>
 
 namespace cadrimo {
 
@@ -41,9 +42,11 @@ std::vector<TReadingWarning> ReadingWarnings(const TCalcRequest& request) {
         }
         try {
             // The value the run itself reads, so that the warning cannot disagree with it.
-            const std::string value = ValueText(ReadNumberField(text));
-            warnings.push_back(
-                {&field, "\"" + OneLine(text) + "\" is read as " + value + " (" + reason + ")"});
+            std::string line = "\"" + OneLine(text);
+            line += "\" is read as ";
+            line += ValueText(ReadNumberField(text));
+            line += " (" + reason + ")";
+            warnings.push_back({&field, std::move(line)});
         } catch (const TCalcError&) {
             // Too long to read at all: the run's error says so.
         }
