@@ -7,10 +7,12 @@
 #include "cli/file_diff.h"
 #include "cli/json_report.h"
 #include "cli/one_line.h"
+#include "cli/reading_warnings.h"
 #include "cli/terminal_wait.h"
 #include "cli/verify_command.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <iostream>
 
@@ -141,13 +143,36 @@ int ReportRun(const TCliCommand& command, const TRunOutcome& outcome) {
     return ExitStatusOf(outcome);
 }
 
+// -q: a run that an input notice ended, or a band without a solution, still says why on standard
+// error, in the notice's own words. Each searched band shows one notice, in order.
+void ExplainQuietFailure(const TRunOutcome& outcome, const TConsoleWindow& window) {
+    const std::vector<std::string>& notices = window.Notices();
+    std::cout.flush();
+    if (outcome.endedOnInputNotice) {
+        if (!notices.empty()) {
+            std::cerr << notices.back() << '\n';
+        }
+        return;
+    }
+    for (std::size_t band = 0; band < outcome.bands.size() && band < notices.size(); ++band) {
+        if (outcome.bands[band] == TBandResult::NotFound) {
+            std::cerr << notices[band] << '\n';
+        }
+    }
+}
+
 int PrintTextReport(const TCliCommand& command) {
     const TCliOutput& output = command.output;
     TConsoleWindow window(output.printName.empty() ? std::cout : std::cerr,
                           WaitLimit(command.waitSeconds), output.quiet);
+    PrintReadingWarnings(ReadingWarnings(command.request));
     int status = kExitError;
     try {
-        status = ReportRun(command, CalculateFor(command, window));
+        const TRunOutcome outcome = CalculateFor(command, window);
+        status = ReportRun(command, outcome);
+        if (output.quiet) {
+            ExplainQuietFailure(outcome, window);
+        }
     } catch (const TCalcError& e) {
         ReportCalcError(e);
         NoteWrittenBefore(window.Written());
@@ -164,6 +189,8 @@ int PrintJsonReport(const TCliCommand& command) {
     TRecordingConsole console;
     console.waitLimit = WaitLimit(command.waitSeconds);
     TJsonRunEnd end;
+    end.warnings = ReadingWarnings(command.request);
+    PrintReadingWarnings(end.warnings);
     int status = kExitError;
     std::optional<TRunOutcome> outcome;
     try {

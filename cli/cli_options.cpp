@@ -3,6 +3,7 @@
 #include "calc/project_table.h"
 #include "calc/run/request_fields.h"
 #include "calc/version.h"
+#include "cli/help_formatter.h"
 #include "cli/json_report.h"
 #include "cli/one_line.h"
 #include "cli/path_text.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -186,8 +188,8 @@ void AddOutputOptions(CLI::App& app, TCliOutput& output, TParsedOptions& parsed)
     auto* jsonFlag = app.add_flag("--json", output.json,
                                   "One JSON document on standard output instead of the text lines");
     app.add_flag("-q,--quiet", output.quiet,
-                 "No result, notice or summary lines: only errors and the files --check finds "
-                 "stale");
+                 "Only what makes a run fail: errors, the files --check finds stale and, on "
+                 "standard error, the notice a failed run ended on");
     check->excludes(dryRun)->excludes(print);
     diff->excludes(dryRun)->excludes(print);
     jsonFlag->excludes(print);
@@ -301,6 +303,7 @@ TCliCommand ParseCommandLine(int argc, char** argv, char decimalSeparator) {
     CLI::App app{"Finds the timing-loop constants of an LED or LCD frequency-display firmware and "
                  "writes its include files.",
                  "cadrimo-calc"};
+    app.formatter(std::make_shared<THelpFormatter>());
     AddVersionFlag(app, json);
     TParsedOptions parsed;
     AddRequestOptions(app, command, parsed);

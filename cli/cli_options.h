@@ -24,7 +24,7 @@ struct TCliOutput {
     bool dryRun = false;   // write nothing, list what would be written
     std::string printName; // with dryRun: the one file whose bytes go to standard output
     bool json = false;     // one JSON document instead of the text lines
-    bool quiet = false;    // no result, notice or summary lines: errors and stale files only
+    bool quiet = false;    // only what makes a run fail: errors, stale files, the failing notice
 
     // The option that keeps the run from writing ("--check"), empty for a writing run.
     std::string_view NotWritingOption() const;

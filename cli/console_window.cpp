@@ -18,6 +18,7 @@ void TConsoleWindow::ShowTimingFields(const TTimingSet& set, bool withT4) {
 }
 
 void TConsoleWindow::ShowNotice(const std::string& text) {
+    notices_.push_back(text);
     if (quiet_) {
         return;
     }

@@ -183,6 +183,16 @@ json Notices(const TRecordingConsole& console, const TRunOutcome* outcome) {
     return notices;
 }
 
+json Warnings(const std::vector<TReadingWarning>& warnings) {
+    json list = json::array();
+    for (const TReadingWarning& warning : warnings) {
+        json item{{"input", warning.field->jsonKey}};
+        PutText(item, "text", warning.text);
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
 json Error(const TJsonRunEnd& end) {
     if (end.outcome != nullptr) {
         return nullptr;
@@ -221,6 +231,7 @@ std::string JsonReport(const TCliCommand& command, const TRecordingConsole& cons
     document["outcome"] = OutcomeName(end);
     document["bands"] = Bands(console, end.outcome);
     document["notices"] = Notices(console, end.outcome);
+    document["warnings"] = Warnings(end.warnings);
     document["error"] = Error(end);
     document["files"] = Files(console, command, end);
     if (command.output.check) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "cli/cli_options.h"
+#include "cli/reading_warnings.h"
 #include "cli/recording_console.h"
 
 #include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cadrimo {
 
@@ -23,6 +25,7 @@ struct TJsonRunEnd {
     bool compared = false;                     // --check compared a complete set
     bool current = false;                      // and every file in it has the folder's bytes
     std::optional<nlohmann::json> verify;      // --verify: the gate against the formula
+    std::vector<TReadingWarning> warnings;     // the number fields that read otherwise
 };
 
 // The documents of cadrimo-calc --json (see the manual page and docs/cadrimo-calc.schema.json),

@@ -619,34 +619,114 @@ TEST(CalcDiff, ShowsWhatDiffShowsAndTellsOfLineEndings) {
     }
 }
 
-// -q leaves errors and the stale files: no results, notices or summary lines.
-TEST(CalcQuiet, LeavesOnlyErrorsAndStaleFiles) {
+// -q leaves out what a successful run prints; a run that fails still says why, and only that.
+TEST(CalcQuiet, LeavesOnlyWhyARunFailed) {
     const TTempDir dir;
     const struct {
+        const char* kind;
         Args args;
         int exitCode;
         std::string out;
         std::string err;
     } cases[] = {
-        {{"-q"}, 0, "", ""},
-        {{"--quiet", "--xtal", "4", "--check"}, 1, "t1234led.inc: differs\n", ""},
-        {{"-q", "--dry-run"}, 0, "", ""},
-        {{"-q", "--xtal", ""}, 1, "", ""},
-        {{"-q", "--xtal", std::string(256, '1')},
+        {"solved", {"-q"}, 0, "", ""},
+        {"stale", {"--quiet", "--xtal", "4", "--check"}, 1, "t1234led.inc: differs\n", ""},
+        {"solved dry run", {"-q", "--dry-run"}, 0, "", ""},
+        {"notice", {"-q", "--xtal", ""}, 1, "", kNoticeXtalEmpty + "\n"},
+        {"no solution",
+         {"-q", "--project", "8 digit LED", "--dry-run"},
+         1,
+         "",
+         kNoticeLedNotFound + "\n"},
+        {"no solution in the second band",
+         {"-q", "--project", "1", "--xtal", "12", "--dry-run"},
+         1,
+         "",
+         kNoticeUhfNotFound + "\n"},
+        {"no solution in either band",
+         {"-q", "--project", "1", "--xtal", "20", "--dry-run"},
+         1,
+         "",
+         kNoticeLedNotFound + "\n" + kNoticeUhfNotFound + "\n"},
+        {"no solution in the first band",
+         {"-q", "--project", "2", "--xtal", "16", "--dry-run"},
+         1,
+         "",
+         kNoticeLedNotFound + "\n"},
+        {"nothing compared", {"-q", "--xtal", "40", "--check"}, 3, "", kNoticeXtalRange + "\n"},
+        {"error",
+         {"-q", "--xtal", std::string(256, '1')},
          2,
          "",
          "cadrimo-calc: error: --xtal: Range check error\n"},
+        {"warning",
+         {"-q", "--if", "10.7MHz", "--dry-run"},
+         0,
+         "",
+         "cadrimo-calc: warning: --if: \"10.7MHz\" is read as 10.7 (the letters are left out)\n"},
     };
     for (const auto& c : cases) {
         const TProcessResult r = Calc(c.args, dir.path());
-        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.back();
-        EXPECT_EQ(r.out, c.out) << c.args.back();
-        EXPECT_EQ(r.err, c.err) << c.args.back();
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.kind;
+        EXPECT_EQ(r.out, c.out) << c.kind;
+        EXPECT_EQ(r.err, c.err) << c.kind;
     }
     ASSERT_EQ(dir.Files().size(), FilesOf(kAllLed).size()); // the first run wrote
     const TProcessResult print = Calc({"-q", "--print", "z4led.inc"}, dir.path());
     EXPECT_EQ(print.out, dir.Read("z4led.inc"));
     EXPECT_EQ(print.err, "");
+}
+
+// A text the reading drops characters of is warned about, and runs exactly as the text it is
+// read as: the same lines, files and exit status.
+TEST(CalcWarnings, SayWhatTheReadingDropsAndChangeNothingElse) {
+    const struct {
+        const char* option;
+        const char* text;
+        const char* clean;
+        const char* warning;
+    } cases[] = {
+        {"if", "455kHz", "455", "\"455kHz\" is read as 455 (the letters are left out)"},
+        {"xtal", "1e1", "11", "\"1e1\" is read as 11 (the exponent is left out)"},
+        {"xtal", "-5", "5", "\"-5\" is read as 5 (the sign is left out)"},
+        {"if", "1.2.3", "12",
+         "\"1.2.3\" is read as 12 (the number ends at the second point, and the first is left "
+         "out)"},
+        {"expected", "1 000 000", "1000000",
+         "\"1 000 000\" is read as 1000000 (the blanks inside the number are left out)"},
+        {"if", "", "0", "\"\" is read as 0 (the field is empty)"},
+    };
+    for (const auto& c : cases) {
+        const std::string option = std::string("--") + c.option;
+        const TTempDir warned;
+        const TTempDir clean;
+        const TProcessResult r = Calc({option, c.text}, warned.path());
+        const TProcessResult expected = Calc({option, c.clean}, clean.path());
+        EXPECT_EQ(r.err, "cadrimo-calc: warning: " + option + ": " + c.warning + "\n") << c.text;
+        EXPECT_EQ(expected.err, "") << c.clean;
+        EXPECT_EQ(r.out, expected.out) << c.text;
+        EXPECT_EQ(r.exitCode, expected.exitCode) << c.text;
+        EXPECT_EQ(warned.Files(), clean.Files()) << c.text;
+
+        const json document = json::parse(Calc({option, c.text, "--json"}, warned.path()).out);
+        const json warning{{"input", c.option}, {"text", c.warning}};
+        EXPECT_EQ(document.at("warnings"), json::array({warning})) << c.text;
+    }
+}
+
+TEST(CalcWarnings, NoneForCleanTextsOrAFieldTheRunDoesNotRead) {
+    const TTempDir dir;
+    // Blanks around a number, as make leaves them, a decimal comma, and an empty crystal,
+    // which the run refuses with its notice rather than read.
+    for (const Args& args : {Args{"--if", " 10.7 "}, Args{"--if", "10,7"}, Args{"--xtal", ""},
+                             Args{"--predivider", "x"}}) {
+        const TProcessResult r = Calc(args, dir.path());
+        EXPECT_EQ(r.err.find("warning"), std::string::npos) << args.back() << ": " << r.err;
+        Args jsonArgs = args;
+        jsonArgs.emplace_back("--json");
+        const json document = json::parse(Calc(jsonArgs, dir.path()).out);
+        EXPECT_EQ(document.at("warnings"), json::array()) << args.back();
+    }
 }
 
 // The project list names the files each project's runs write, as a solved dry run lists them.

@@ -448,6 +448,13 @@ TEST_F(CalcCli, ListHelpAndVersion) {
     const TProcessResult help = Calc({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--expected-uhf"), std::string::npos);
+    // The options an option excludes end its description, never stand beside its name.
+    EXPECT_EQ(help.out.find("Excludes"), std::string::npos) << help.out;
+    for (const char* line :
+         {"  --check                     Write nothing;", "; not with --dry-run or --print\n",
+          "write; not with --check or --diff\n", "; not with --check, --diff or --json\n"}) {
+        EXPECT_NE(help.out.find(line), std::string::npos) << line << "\n" << help.out;
+    }
 
     const TProcessResult version = Calc({"--version"});
     EXPECT_EQ(version.exitCode, 0);

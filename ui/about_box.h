@@ -7,7 +7,7 @@
 namespace cadrimo::ui {
 
 // What "About Cadrimo" says: the version, what the program does, where the details are and
-// the licence status.
+// the copyright and the licence.
 QString AboutText();
 
 } // namespace cadrimo::ui

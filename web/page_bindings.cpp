@@ -5,6 +5,7 @@
 #include "calc/project_table.h"
 #include "calc/run/request_fields.h"
 #include "ui/table/control_table.h"
+#include "ui/table/window_texts.h"
 #include "web/page_text.h"
 
 #include <emscripten.h>
@@ -168,8 +169,9 @@ std::string ProjectTexts(std::string_view TProjectInfo::*text) {
     return texts + ']';
 }
 
-// { window, controls, requestFields, projectLabels, projectPredividers, noProjectPredivider }:
-// the predivider texts are those the selector sets for each entry and for none.
+// { window, controls, requestFields, projectLabels, projectPredividers, noProjectPredivider,
+// aboutTitle, about }: the predivider texts are those the selector sets for each entry and for
+// none; About's title and text as the windows show them.
 std::string Tables() {
     return TJsonObject()
         .Value("window", Window())
@@ -178,6 +180,8 @@ std::string Tables() {
         .Value("projectLabels", ProjectTexts(&TProjectInfo::label))
         .Value("projectPredividers", ProjectTexts(&TProjectInfo::predividerText))
         .Text("noProjectPredivider", PredividerTextFor(-1))
+        .Text("aboutTitle", ui::kAboutTitle)
+        .Text("about", ui::AboutText("cadrimo-calc --help and the README have the details."))
         .Json();
 }
 

@@ -7,7 +7,7 @@
 ; second one updates the first in place, in the folder it remembers. scripts/windows gives the
 ; defines:
 ;   makensis -DVERSION=20081215 -DBINARY_VERSION=2008.12.15.<build> -DWINDOW=... -DCALC=...
-;            -DPAGE=... -DREADME=... -DLICENSE=... -DICON=... -DOUTFILE=... cadrimo.nsi
+;            -DPAGE=... -DREADME=... -DLICENSE=... -DFFLATE_LICENSE=... -DICON=... -DOUTFILE=... cadrimo.nsi
 Unicode true
 ; The default x86 stub does nothing under a 64-bit-only wine and still exits 0.
 Target amd64-unicode
@@ -72,6 +72,8 @@ Section
     File "/oname=cadrimo-calc.exe" "${CALC}"
     File "/oname=cadrimo.html" "${PAGE}"
     File "/oname=README.txt" "${README}"
+    File "/oname=LICENSE.txt" "${LICENSE}"
+    File "/oname=LICENSE-fflate.txt" "${FFLATE_LICENSE}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\Cadrimo.lnk" "$INSTDIR\cadrimo.exe" "--ask-folder"
     CreateShortcut "$SMPROGRAMS\Cadrimo (browser).lnk" "$INSTDIR\cadrimo.html"
@@ -97,6 +99,8 @@ Section "Uninstall"
     Delete "$INSTDIR\cadrimo-calc.exe"
     Delete "$INSTDIR\cadrimo.html"
     Delete "$INSTDIR\README.txt"
+    Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\LICENSE-fflate.txt"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     ; Made by the installer where no per-user program had made it; removed only while empty.

@@ -226,18 +226,26 @@ private slots:
         const QString about = presenter_->abouts.front();
         for (const QString& part :
              {QString("Cadrimo ") + cadrimo::kVersion, QString("man cadrimo and man cadrimo-calc"),
-              QString(cadrimo::ui::kLicenceStatus)}) {
+              QString(cadrimo::ui::kCopyright), QString(cadrimo::ui::kLicence)}) {
             QVERIFY2(about.contains(part), qPrintable(part));
         }
         QVERIFY(presenter_->notices.isEmpty());
     }
 
-    // About says what the package's copyright file says.
-    void theLicenceStatusIsTheCopyrightFiles() {
+    // About names the holder and the years that LICENSE and the package's copyright file name.
+    void theCopyrightIsLicensesAndThePackages() {
+        const QString about = QString(cadrimo::ui::kCopyright);
+        const QString holder = about.mid(QString("Copyright ").size());
+        QFile licence(CADRIMO_LICENSE_PATH);
+        QVERIFY(licence.open(QIODevice::ReadOnly));
+        const QString licenceText = QString::fromUtf8(licence.readAll());
+        QVERIFY2(licenceText.startsWith("MIT License"), qPrintable(licenceText));
+        QVERIFY2(licenceText.contains("Copyright (c) " + holder), qPrintable(holder));
         QFile copyright(CADRIMO_COPYRIGHT_PATH);
         QVERIFY(copyright.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(copyright.readAll()).simplified();
-        QVERIFY2(text.contains(cadrimo::ui::kLicenceStatus), qPrintable(text));
+        const QString text = QString::fromUtf8(copyright.readAll());
+        QVERIFY2(text.contains("Files: *\nCopyright: " + holder + "\nLicense: Expat\n"),
+                 qPrintable(text));
     }
 
     // Started from the desktop without a folder: the first Calculate asks, at home; Cancel

@@ -137,11 +137,14 @@ private slots:
         shown.remove(QRegularExpression("^T1=\\d+ T2=\\d+ T3=\\d+ Z=\\d+\\n",
                                         QRegularExpression::MultilineOption));
         QCOMPARE(shown, notices.isEmpty() ? QString() : notices.join('\n') + '\n');
-        // Its error line names the field's option.
+        // Its error line names the field's option. The warnings about characters the reading
+        // leaves out are the command line's own, for whoever wrote its arguments.
         const QString named =
             input.isEmpty() ? "" : QString::fromStdString(kOptions.at(input)) + ": ";
-        QCOMPARE(QString::fromStdString(calc.err),
-                 error.isEmpty() ? QString() : "cadrimo-calc: error: " + named + error + '\n');
+        QString err = QString::fromStdString(calc.err);
+        err.remove(QRegularExpression("^cadrimo-calc: warning: [^\\n]*\\n",
+                                      QRegularExpression::MultilineOption));
+        QCOMPARE(err, error.isEmpty() ? QString() : "cadrimo-calc: error: " + named + error + '\n');
         QCOMPARE(calcDir.Files(), windowDir.Files());
     }
 };

@@ -48,7 +48,8 @@ run "$wine" "$setup" /S >"$work/install.log" 2>&1
 status=$?
 run "$wineserver" -w
 expect "the installer exits 0 (it exited $status)" test "$status" -eq 0
-for file in cadrimo.exe cadrimo-calc.exe cadrimo.html README.txt uninstall.exe; do
+for file in cadrimo.exe cadrimo-calc.exe cadrimo.html README.txt LICENSE.txt LICENSE-fflate.txt \
+    uninstall.exe; do
     expect "installed $file" test -s "$programs/$file"
 done
 expect "the Start-menu entry Cadrimo" test -s "$menu/Cadrimo.lnk"

@@ -18,8 +18,9 @@ foreach(size IN LISTS CADRIMO_ICON_SIZES)
         COMMENT "Rendering the ${size}x${size} icon"
         VERBATIM)
     list(APPEND icon_pngs ${png})
-    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/${dir})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/${dir} COMPONENT window)
 endforeach()
-install(FILES ${CADRIMO_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${CADRIMO_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+    COMPONENT window)
 
 qt_add_resources(cadrimo_ui cadrimo_icons PREFIX /icons BASE ${icon_root} FILES ${icon_pngs})

@@ -9,9 +9,11 @@ namespace cadrimo::ui {
 
 // The texts of the window's boxes that every window shows alike.
 
-// The licence status, as the package's copyright file states it.
-inline constexpr const char* kLicenceStatus =
-    "No licence has been granted yet: the maintainers have not chosen one.";
+// The copyright and licence, as LICENSE and the package's copyright file state them.
+inline constexpr const char* kCopyright = "Copyright 2026-2027 Cadrimo developers";
+inline constexpr const char* kLicence =
+    "Cadrimo is free software under the MIT licence: anyone may use, copy, change and share it, "
+    "keeping this notice. It comes without any warranty.";
 
 inline constexpr const char* kAboutTitle = "About Cadrimo";
 
@@ -22,8 +24,8 @@ inline constexpr std::string_view kErrorCaption = "Cadrimo error";
 inline constexpr std::string_view kWaitText =
     "Waiting for another run to finish writing into this folder.";
 
-// What "About Cadrimo" says: the version, what the program does, where `details` are and the
-// licence status.
+// What "About Cadrimo" says: the version, what the program does, where `details` are, the
+// copyright and the licence.
 inline std::string AboutText(std::string_view details) {
     return std::string("Cadrimo ") + kVersion +
            "\n\n"
@@ -31,7 +33,7 @@ inline std::string AboutText(std::string_view details) {
            "frequency-display firmware from the crystal frequency, the IF, the calibration "
            "readings and the predivider ratio. It writes them as assembler include files into "
            "a folder, ready for the firmware's build.\n\n" +
-           std::string(details) + "\n\n" + kLicenceStatus;
+           std::string(details) + "\n\n" + kCopyright + ". " + kLicence;
 }
 
 } // namespace cadrimo::ui

@@ -96,6 +96,13 @@
         });
         $('btnCalculate').addEventListener('click', btnCalculateClick);
         $('btnClose').addEventListener('click', btnCloseClick);
+        // F1 shows About, as in the window; the browser's own help waits for another key.
+        document.addEventListener('keydown', (event) => {
+            if (event.key === 'F1' && !document.querySelector('dialog[open]')) {
+                event.preventDefault();
+                showAbout();
+            }
+        });
         fillFromLink();
         $(tables.firstFocus).focus({ preventScroll: true });
     }
@@ -107,6 +114,7 @@
         }
         $('copyLink').addEventListener('click', copyLink);
         $('copyLink').disabled = false;
+        $('showAbout').addEventListener('click', showAbout);
         if ('showDirectoryPicker' in window) {
             $('chooseFolder').hidden = false;
             $('chooseFolder').addEventListener('click', chooseFolder);
@@ -125,6 +133,16 @@
         for (const field of requestFields.filter((f) => f.setByProject)) {
             $(field.control).value = predivider;
         }
+    }
+
+    // About: the version, the licence and that of the zip writer the page carries. It is no box of
+    // a run's and counts as none.
+    function showAbout() {
+        $('aboutTitle').textContent = tables.aboutTitle;
+        $('aboutText').textContent = tables.about;
+        $('aboutCarried').textContent = tables.carried;
+        $('about').showModal();
+        $('aboutOk').focus();
     }
 
     function showDialog(id, text, info) {

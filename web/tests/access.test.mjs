@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { dirname, join } from 'node:path';
 import { describe, test } from 'node:test';
 import {
     browserForTests, calculate, openPage, pageUrl, pressAccessKey, selectProject, setFields,
@@ -94,6 +95,35 @@ describe('the page read out', { timeout: 180000 }, () => {
         await page.click('#btnCalculate');
         await page.waitForSelector('#error[open]');
         assert.deepEqual(await violations(page), [], 'with an error box open');
+    });
+
+    test('F1 and the About button show the version, the MIT licence and fflate\'s, and give the '
+        + 'focus back', async () => {
+        const page = await openPage(shared.browser);
+        const fflateLicence = readFileSync(join(dirname(
+            createRequire(import.meta.url).resolve('fflate/package.json')), 'LICENSE'), 'utf8');
+        await page.focus('#edtXtal');
+        await page.keyboard.press('F1');
+        await page.waitForSelector('#about[open]');
+        const shown = await accessible(page, '#about');
+        assert.equal(shown.role, 'dialog');
+        assert.equal(shown.name, 'About Cadrimo');
+        // The tree reads the text with its line breaks as blanks.
+        assert.match(shown.description, /^Cadrimo 20081215 Cadrimo finds the timing-loop constants/);
+        assert.match(shown.description,
+            /Copyright 2026-2027 Cadrimo developers\. Cadrimo is free software under the MIT licence/);
+        assert.equal(await page.textContent('#aboutCarried'),
+            `The page carries the zip writer of fflate, under its own licence:\n\n${fflateLicence}`);
+        assert.deepEqual(await violations(page), [], 'with About open');
+        await page.keyboard.press('Enter');
+        await page.waitForSelector('#about', { state: 'hidden' });
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'edtXtal');
+
+        await page.click('#showAbout');
+        await page.waitForSelector('#about[open]');
+        await page.keyboard.press('Escape');
+        await page.waitForSelector('#about', { state: 'hidden' });
+        assert.deepEqual(page.errors, []);
     });
 
     test('every input and button has the name and explanation of the table', async () => {

@@ -6,7 +6,8 @@
 //   node inline_page.mjs PAGE_DIR GLUE_JS WASM ZIP_JS OUTPUT_HTML LIMIT
 import { spawnSync } from 'node:child_process';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { createRequire } from 'node:module';
+import { dirname, join } from 'node:path';
 import { constants, gzipSync } from 'node:zlib';
 import { moduleTables, withWindow } from './window_markup.mjs';
 
@@ -37,8 +38,14 @@ const packedWasm = gzipSync(readFileSync(wasm), { level: constants.Z_BEST_COMPRE
 const tables = await moduleTables(glueJs, wasm);
 const opening = await withWindow(read(join(pageDir, 'cadrimo.html')),
     ['window.js', 'combo.js'].map((name) => join(pageDir, name)), tables);
+// The licence of the zip writer the page carries, as its package gives it, for About.
+const fflateLicence = read(join(
+    dirname(createRequire(import.meta.url).resolve('fflate/package.json')), 'LICENSE'));
 // What the scripts need of the tables to run the window before the module is there.
 const scriptTables = {
+    aboutTitle: tables.aboutTitle,
+    about: tables.about,
+    carried: `The page carries the zip writer of fflate, under its own licence:\n\n${fflateLicence}`,
     projectLabels: tables.projectLabels,
     projectPredividers: tables.projectPredividers,
     noProjectPredivider: tables.noProjectPredivider,
