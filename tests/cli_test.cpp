@@ -450,9 +450,10 @@ TEST_F(CalcCli, ListHelpAndVersion) {
     EXPECT_NE(help.out.find("--expected-uhf"), std::string::npos);
     // The options an option excludes end its description, never stand beside its name.
     EXPECT_EQ(help.out.find("Excludes"), std::string::npos) << help.out;
-    for (const char* line :
-         {"  --check                     Write nothing;", "; not with --dry-run or --print\n",
-          "write; not with --check or --diff\n", "; not with --check, --diff or --json\n"}) {
+    for (const char* line : {"  --check                     Write nothing;",
+                             "; not with --dry-run, --print or --verify\n",
+                             "write; not with --check, --diff or --verify\n",
+                             "; not with --check, --diff, --json or --verify\n"}) {
         EXPECT_NE(help.out.find(line), std::string::npos) << line << "\n" << help.out;
     }
 
