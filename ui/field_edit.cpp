@@ -1,7 +1,10 @@
 #include "ui/field_edit.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QMetaObject>
+
+#include <optional>
 
 namespace cadrimo::ui {
 
@@ -12,6 +15,24 @@ bool SelectsAllOnFocus(Qt::FocusReason reason) {
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
            reason == Qt::ShortcutFocusReason;
 }
+
+// While it lives, Qt tells screen readers nothing: it hands each event to this handler rather
+// than to AT-SPI. Qt asks the handler only while accessibility is active; while it is not, the
+// AT-SPI bridge sends nothing either.
+class TUntoldToScreenReaders {
+public:
+    TUntoldToScreenReaders() : previous_(QAccessible::installUpdateHandler(&Drop)) {}
+    ~TUntoldToScreenReaders() { QAccessible::installUpdateHandler(previous_); }
+    TUntoldToScreenReaders(const TUntoldToScreenReaders&) = delete;
+    TUntoldToScreenReaders& operator=(const TUntoldToScreenReaders&) = delete;
+    TUntoldToScreenReaders(TUntoldToScreenReaders&&) = delete;
+    TUntoldToScreenReaders& operator=(TUntoldToScreenReaders&&) = delete;
+
+private:
+    static void Drop(QAccessibleEvent* /*event*/) {}
+
+    QAccessible::UpdateHandler previous_;
+};
 
 } // namespace
 
@@ -28,9 +49,14 @@ void TFieldEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TFieldEdit::SelectAllIfStillFocused() {
-    if (hasFocus() && !hasSelectedText()) {
-        selectAll();
+    if (!hasFocus() || hasSelectedText()) {
+        return;
     }
+    std::optional<TUntoldToScreenReaders> untold;
+    if (focusSelection_ == TFocusSelection::Untold) {
+        untold.emplace();
+    }
+    selectAll();
 }
 
 } // namespace cadrimo::ui

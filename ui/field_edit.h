@@ -10,13 +10,23 @@ namespace cadrimo::ui {
 // that selection as a change of its own, then the field with its text again.
 class TFieldEdit final : public QLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    // Whether screen readers hear of the selection made as the focus comes in. A field's is read
+    // with its focus. The selector's edit is an object apart from the selector, which has the
+    // focus and is read with the same text as its value: Orca reads a selection told of in the
+    // edit as a second reading of that text.
+    enum class TFocusSelection { Told, Untold };
+
+    TFieldEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
+    TFieldEdit(TFocusSelection focusSelection, QWidget* parent)
+        : QLineEdit(parent), focusSelection_(focusSelection) {}
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
     void SelectAllIfStillFocused();
+
+    TFocusSelection focusSelection_ = TFocusSelection::Told;
 };
 
 } // namespace cadrimo::ui

@@ -66,7 +66,7 @@ QLabel* MakeLabel(const TControlRow& row, QWidget* panel) {
 
 QComboBox* MakeSelector(const TControlRow& row, QWidget* panel) {
     auto* combo = new QComboBox(panel);
-    combo->setLineEdit(new TFieldEdit(combo));
+    combo->setLineEdit(new TFieldEdit(TFieldEdit::TFocusSelection::Untold, combo));
     // Typed text selects an entry or none; Enter must not add it to the list.
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(kProjectCount);

@@ -1,9 +1,9 @@
 """The window as a screen reader sees it over AT-SPI: every field named, the selector labelled by
 its label, no "frame" below the window, every field's text, caret and attribute run whole, the
 boxes read out as alerts with their texts, each run's results in a notification (both bands of a
-two-band run), Tab into a field reported before its selection, the folder dialog under a window
-manager (its "Look in" list named, the window's keyboard back after it, the folder said), and
-Ctrl+Q.
+two-band run), Tab into a field reported before its selection and into the selector without
+one, the folder dialog under a window manager (its "Look in" list named, the window's keyboard
+back after it, the folder said), and Ctrl+Q.
 
 Run on a display with a session bus: atspi_test.py CADRIMO WORK_DIR. Exits 77 (skipped) where
 the accessibility bus cannot start."""
@@ -35,7 +35,8 @@ INPUTS = {"Xtal [MHz]": "10", "IF [MHz]": "10", "VHF Observed": "1000000",
           "Predivider ratio": "1"}
 NO_RESULTS = {"T1": "", "T2": "", "T3": "", "T4": "", "Z": ""}
 CONTROL_L = 37  # the key code of the left Control key on the X server's default keyboard
-ALT_L = 64  # the key code of the left Alt key
+ALT_L = 64  # the key codes of the left Alt and Shift keys
+SHIFT_L = 50
 RETURN = 0xFF0D  # the key symbols of Return, Tab and Escape
 TAB = 0xFF09
 ESCAPE = 0xFF1B
@@ -180,6 +181,13 @@ def press_with(modifier, key):
     registry.generateKeyboardEvent(modifier, None, pyatspi.KEY_RELEASE)
 
 
+def press_shift_tab():
+    registry = pyatspi.Registry
+    registry.generateKeyboardEvent(SHIFT_L, None, pyatspi.KEY_PRESS)
+    registry.generateKeyboardEvent(TAB, None, pyatspi.KEY_SYM)
+    registry.generateKeyboardEvent(SHIFT_L, None, pyatspi.KEY_RELEASE)
+
+
 def press_ctrl(key):
     press_with(CONTROL_L, key)
 
@@ -204,11 +212,12 @@ def windows_of(app):
     return [w for w in app if w is not None and has_state(w, pyatspi.STATE_SHOWING)]
 
 
-class FieldEvents:
-    """The focus and text selection events of one field, in the order they come."""
+class FocusEvents:
+    """The focus events of one control and the text selection events of its text, in the order
+    they come."""
 
-    def __init__(self, name):
-        self.name = name
+    def __init__(self, control, text):
+        self.control, self.text = control, text
         self.seen = []
         self.listeners = {"object:state-changed:focused": self.focused,
                           "object:text-selection-changed": self.selection}
@@ -216,11 +225,11 @@ class FieldEvents:
             pyatspi.Registry.registerEventListener(kind, listener)
 
     def focused(self, event):
-        if event.detail1 and event.source.name == self.name:
+        if event.detail1 and self.control(event.source):
             self.seen.append("focus")
 
     def selection(self, event):
-        if event.source.name == self.name:
+        if self.text(event.source):
             self.seen.append("selection")
 
     def close(self):
@@ -228,11 +237,23 @@ class FieldEvents:
             pyatspi.Registry.deregisterEventListener(kind, listener)
 
 
+def named(name):
+    return lambda node: node.name == name
+
+
+def is_selector(node):
+    return node.getRole() == pyatspi.ROLE_COMBO_BOX
+
+
+def is_selector_text(node):
+    return node.getRole() == pyatspi.ROLE_TEXT and is_selector(node.parent)
+
+
 def check_tab_into_field(fields):
     """Tab from the selector into VHF Expected: the focus comes first, its text selected after
     it; a selection before the focus, Orca reads as a change of its own, then the text again."""
     press_alt("p")
-    events = FieldEvents("VHF Expected")
+    events = FocusEvents(named("VHF Expected"), named("VHF Expected"))
     try:
         pyatspi.Registry.generateKeyboardEvent(TAB, None, pyatspi.KEY_SYM)
         wait_for("VHF Expected focused and selected",
@@ -243,6 +264,29 @@ def check_tab_into_field(fields):
         assert text.getSelection(0) == (0, text.characterCount), "VHF Expected not selected"
     finally:
         events.close()
+
+
+def check_tab_into_selector(window, selector_text, fields):
+    """Tab from Close into the selector: its focus alone is told, which Orca reads with the
+    selector's text; a selection told of in its text, Orca reads as the text once more. The text
+    is selected all the same, so that what is typed replaces it and picks the entry."""
+    press_alt("p")
+    press_shift_tab()
+    close = next(n for n in by_role(window, pyatspi.ROLE_PUSH_BUTTON) if n.name == "Close")
+    wait_for("Close focused", lambda: True if has_state(close, pyatspi.STATE_FOCUSED) else None)
+    events = FocusEvents(is_selector, is_selector_text)
+    try:
+        pyatspi.Registry.generateKeyboardEvent(TAB, None, pyatspi.KEY_SYM)
+        wait_for("the selector focused", lambda: True if events.seen else None)
+        dispatch_events(seconds=1)
+        assert events.seen == ["focus"], "the selector: %r" % events.seen
+    finally:
+        events.close()
+    text = selector_text.queryText()
+    assert text.getSelection(0) == (0, text.characterCount), "the selector's text not selected"
+    pyatspi.Registry.generateKeyboardEvent(0, "VHF_UHF/6", pyatspi.KEY_STRING)
+    wait_for("the predivider of VHF_UHF/64", lambda: True if fields[
+        "Predivider ratio"].queryText().getText(0, -1) == "64" else None)
 
 
 def focused_in(window):
@@ -347,6 +391,7 @@ def main():
         assert not notifications.unchecked(), "an error notified %r" % notifications.unchecked()
 
         check_tab_into_field(fields)
+        check_tab_into_selector(window, selector_text, fields)
 
         folder = os.path.join(os.path.realpath(work), "chosen", "fold1")
         os.makedirs(folder)
