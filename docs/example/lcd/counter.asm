@@ -17,8 +17,9 @@
         list    p=16f628a
 #include <p16f628a.inc>
         errorlevel -302                 ; banksel takes care of the register banks
-        ; HS for a crystal above 4 MHz, XT up to 4 MHz: the Makefile gives OSC (gpasm -D OSC=...) from XTAL;
-        ; assembled without it, the source takes the one for inputs.mk's XTAL.
+        ; HS for a crystal above 4 MHz, XT up to 4 MHz:
+        ; the Makefile gives OSC (gpasm -D OSC=...) from XTAL;
+        ; assembled without it, the source takes the one for the XTAL of inputs.mk.
 #ifndef OSC
 #define OSC _HS_OSC
 #endif

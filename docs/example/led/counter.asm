@@ -16,8 +16,9 @@
         list    p=16f628a
 #include <p16f628a.inc>
         errorlevel -302                 ; banksel takes care of the register banks
-        ; XT for a crystal up to 4 MHz, HS above: the Makefile gives OSC (gpasm -D OSC=...) from XTAL;
-        ; assembled without it, the source takes the one for inputs.mk's XTAL.
+        ; XT for a crystal up to 4 MHz, HS above:
+        ; the Makefile gives OSC (gpasm -D OSC=...) from XTAL;
+        ; assembled without it, the source takes the one for the XTAL of inputs.mk.
 #ifndef OSC
 #define OSC _XT_OSC
 #endif
