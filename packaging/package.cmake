@@ -69,7 +69,7 @@ endfunction()
 cadrimo_package_docs(cadrimo-calc calc)
 cadrimo_package_docs(cadrimo window)
 # The firmware examples, to copy into a project: each with its Makefile, inputs, source and the
-# .gitattributes that keeps the include files' CR LF.
+# .gitattributes that keeps the include files' CR LF and the .gitignore of what make builds.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/example/
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/cadrimo-calc/examples COMPONENT calc)
 

@@ -77,7 +77,7 @@ calc_expected=(
     usr/share/doc/cadrimo-calc/copyright usr/share/doc/cadrimo-calc/changelog.Debian.gz
 )
 for example in led lcd; do
-    for file in Makefile inputs.mk counter.asm README.md .gitattributes; do
+    for file in Makefile inputs.mk counter.asm README.md .gitattributes .gitignore; do
         calc_expected+=("usr/share/doc/cadrimo-calc/examples/$example/$file")
     done
 done

@@ -17,8 +17,13 @@
         list    p=16f628a
 #include <p16f628a.inc>
         errorlevel -302                 ; banksel takes care of the register banks
-        ; HS for a crystal above 4 MHz (inputs.mk has 10); _XT_OSC up to 4 MHz.
-        __config _HS_OSC & _WDT_OFF & _PWRTE_ON & _MCLRE_ON & _BOREN_OFF & _LVP_OFF & _CP_OFF
+        ; HS for a crystal above 4 MHz, XT up to 4 MHz:
+        ; the Makefile gives OSC (gpasm -D OSC=...) from XTAL;
+        ; assembled without it, the source takes the one for the XTAL of inputs.mk.
+#ifndef OSC
+#define OSC _HS_OSC
+#endif
+        __config OSC & _WDT_OFF & _PWRTE_ON & _MCLRE_ON & _BOREN_OFF & _LVP_OFF & _CP_OFF
 #include "t1234lcd.inc"
 
 GATE    equ     0                       ; RB0 opens the AND gate in front of T0CKI

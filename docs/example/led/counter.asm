@@ -16,8 +16,13 @@
         list    p=16f628a
 #include <p16f628a.inc>
         errorlevel -302                 ; banksel takes care of the register banks
-        ; XT for a crystal up to 4 MHz (inputs.mk has 4); _HS_OSC above that.
-        __config _XT_OSC & _WDT_OFF & _PWRTE_ON & _MCLRE_ON & _BOREN_OFF & _LVP_OFF & _CP_OFF
+        ; XT for a crystal up to 4 MHz, HS above:
+        ; the Makefile gives OSC (gpasm -D OSC=...) from XTAL;
+        ; assembled without it, the source takes the one for the XTAL of inputs.mk.
+#ifndef OSC
+#define OSC _XT_OSC
+#endif
+        __config OSC & _WDT_OFF & _PWRTE_ON & _MCLRE_ON & _BOREN_OFF & _LVP_OFF & _CP_OFF
 #include "t1234led.inc"
 
 GATE    equ     0                       ; RB0 opens the AND gate in front of T0CKI
