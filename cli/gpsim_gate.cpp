@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <fstream>
-#include <regex>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace cadrimo {
@@ -80,8 +82,23 @@ struct TStop {
     std::uint64_t cycles = 0;
 };
 
+// The cycle counter as gpsim prints it at `from`: "<decimal> = 0x<hex>"; 0 where it is not.
+std::uint64_t CounterAt(const std::string& output, std::size_t from) {
+    std::size_t end = from;
+    while (end < output.size() && std::isdigit(static_cast<unsigned char>(output[end])) != 0) {
+        ++end;
+    }
+    const std::size_t hex = end + 5;
+    if (end == from || output.compare(end, 5, " = 0x") != 0 || hex >= output.size() ||
+        std::isxdigit(static_cast<unsigned char>(output[hex])) == 0) {
+        return 0;
+    }
+    std::uint64_t cycles = 0;
+    std::from_chars(output.data() + from, output.data() + end, cycles);
+    return cycles;
+}
+
 std::vector<TStop> Stops(const std::string& output) {
-    static const std::regex counter(R"(^(\d+) = 0x[0-9A-Fa-f]+)");
     std::vector<TStop> stops;
     std::size_t from = 0;
     for (std::size_t mark = output.find(kStopMark); mark != std::string::npos;
@@ -91,11 +108,7 @@ std::vector<TStop> Stops(const std::string& output) {
             output.substr(from, mark - from).find("Hit a Breakpoint!") != std::string::npos;
         from = output.find('\n', mark);
         from = from == std::string::npos ? output.size() : from + 1;
-        std::smatch m;
-        const std::string rest = output.substr(from);
-        if (std::regex_search(rest, m, counter)) {
-            stop.cycles = std::stoull(m[1].str());
-        }
+        stop.cycles = CounterAt(output, from);
         stops.push_back(stop);
     }
     return stops;
