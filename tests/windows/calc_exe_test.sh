@@ -21,18 +21,8 @@ make_prefix "$work"
 calc="$(copy_for_prefix "$calc")" || exit 1
 holder="$(copy_for_prefix "$holder")" || exit 1
 
-passes=0
-failures=0
-expect() { # expect WHAT COMMAND...: counts a failure where COMMAND fails
-    local what="$1"
-    shift
-    if "$@"; then
-        passes=$((passes + 1))
-    else
-        echo "FAILED: $what"
-        failures=$((failures + 1))
-    fi
-}
+# shellcheck source=expectations.sh
+source "$(dirname "$0")/expectations.sh"
 
 # A folder with old files, t1234led.inc held for MILLISECONDS from when this returns.
 hold() {
@@ -102,5 +92,4 @@ expect "a quote in -C: exit 64 (it exited $status)" test "$status" -eq 64
 expect "a quote in -C: the trailing backslash explained ($(cat "$work/err"))" \
     says 'a backslash before the closing quote, as in "%~dp0", keeps the quote' err
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+expectations_met

@@ -16,19 +16,8 @@ work="$(mktemp -d)"
 trap 'end_prefix; rm -rf "$work"' EXIT
 run() { in_prefix "$@"; }
 
-passes=0
-failures=0
-expect() { # expect WHAT COMMAND...: counts a failure where COMMAND fails
-    local what="$1"
-    shift
-    if "$@"; then
-        echo "ok: $what"
-        passes=$((passes + 1))
-    else
-        echo "FAILED: $what"
-        failures=$((failures + 1))
-    fi
-}
+# shellcheck source=expectations.sh
+source "$(dirname "$0")/expectations.sh"
 # Every file of the prefix's drive C: but the temporary ones.
 files_of_drive() {
     (cd "$work/prefix/drive_c" && find . -path '*/Temp' -prune -o -print | sort)
@@ -85,10 +74,9 @@ expect "the uninstall entry is gone" test -z "$(has_uninstall_entry && echo ther
 files_of_drive >"$work/after"
 expect "uninstalling leaves no file" diff "$work/before" "$work/after"
 
-echo "$passes passed, $failures failed"
-if [ "$failures" -ne 0 ]; then
+if ! expectations_met; then
     for log in install run uninstall; do
         [ ! -f "$work/$log.log" ] || { echo "$log.log:"; sed 's/^/  /' "$work/$log.log"; }
     done
+    exit 1
 fi
-[ "$failures" -eq 0 ]

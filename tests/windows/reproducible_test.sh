@@ -13,19 +13,8 @@ trap 'rm -rf "$second"' EXIT
 
 made=(ui/win32/cadrimo.exe cli/cadrimo-calc.exe "cadrimo-$version-windows-x64-setup.exe"
     "cadrimo-$version-windows-x64.zip")
-passes=0
-failures=0
-expect() { # expect WHAT COMMAND...: counts a failure where COMMAND fails
-    local what="$1"
-    shift
-    if "$@"; then
-        echo "ok: $what"
-        passes=$((passes + 1))
-    else
-        echo "FAILED: $what"
-        failures=$((failures + 1))
-    fi
-}
+# shellcheck source=expectations.sh
+source "$(dirname "$0")/expectations.sh"
 
 if ! CADRIMO_WINDOWS_BUILD="$second" bash "$here/../../scripts/windows" >"$second.log" 2>&1; then
     cat "$second.log"
@@ -44,5 +33,4 @@ expect "cadrimo.exe's resources" \
 expect "the installer's resources" \
     python3 "$here/check_resources.py" "$first/${made[2]}" "$version" --icon
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+expectations_met
