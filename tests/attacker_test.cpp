@@ -2,6 +2,7 @@
 // the attacker and the members of a team as numeric ids (no accounts are added), each case run
 // as cadrimo-calc, its dry run first. Runs as root, and as the others through setpriv.
 #include "support/other_user.h"
+#include "support/owned_files.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -22,7 +23,10 @@ namespace cadrimo {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::MakeFile;
+using test_support::MakeFolder;
 using test_support::RunProcess;
+using test_support::StatOf;
 using test_support::TProcessResult;
 using test_support::TTempDir;
 using test_support::TUser;
@@ -76,22 +80,6 @@ Lines ErrorLines(const std::string& err) {
     return lines;
 }
 
-void MakeFolder(const fs::path& path, mode_t mode, uid_t uid = 0, gid_t gid = 0) {
-    fs::create_directory(path);
-    ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-}
-
-void MakeFile(const fs::path& path, const std::string& bytes, mode_t mode, uid_t uid = 0,
-              gid_t gid = 0) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::close(fd);
-    ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-}
-
 // A link made by `user`, as that user would plant it.
 void PlantLink(const TUser& user, const fs::path& target, const fs::path& link) {
     const TProcessResult made =
@@ -100,12 +88,6 @@ void PlantLink(const TUser& user, const fs::path& target, const fs::path& link) 
                     "--groups=" + GroupList(user), "/bin/ln", "-s", target.string(), link.string()},
                    "/");
     ASSERT_EQ(made.exitCode, 0) << made.err;
-}
-
-struct stat StatOf(const fs::path& path) {
-    struct stat st {};
-    ::lstat(path.c_str(), &st);
-    return st;
 }
 
 // A file as it was before the runs: its bytes, owner and inode.

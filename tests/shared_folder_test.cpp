@@ -7,6 +7,7 @@
 #include "reference/recording_window.h"
 #include "support/file_faults.h"
 #include "support/other_user.h"
+#include "support/owned_files.h"
 #include "support/run_files.h"
 #include "support/single_writes.h"
 #include "support/temp_dir.h"
@@ -32,10 +33,13 @@ namespace {
 namespace fs = std::filesystem;
 using reference::TRecordingWindow;
 using test_support::FilesOf;
+using test_support::MakeFile;
+using test_support::MakeFolder;
 using test_support::NamesIn;
 using test_support::Nobody;
 using test_support::RunAs;
 using test_support::RunInChild;
+using test_support::StatOf;
 using test_support::TTempDir;
 using test_support::TUser;
 
@@ -61,28 +65,6 @@ int RunExpecting(const fs::path& dir, const std::string& expected) {
         return 1;
     }
     return 0;
-}
-
-struct stat StatOf(const fs::path& path) {
-    struct stat st {};
-    ::lstat(path.c_str(), &st);
-    return st;
-}
-
-void MakeFolder(const fs::path& path, mode_t mode, uid_t uid = 0, gid_t gid = 0) {
-    fs::create_directory(path);
-    ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-}
-
-void MakeFile(const fs::path& path, const std::string& bytes, mode_t mode, uid_t uid = 0,
-              gid_t gid = 0) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::close(fd);
-    ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
 }
 
 // A link made by `user`, as another user of the machine would plant it.
