@@ -7,13 +7,6 @@ namespace cadrimo {
 
 namespace {
 
-// 3*T3 + Z with T3 in 1..255 and Z in 0..8 reaches every value from 3 to 773.
-constexpr std::int64_t kLedTailMin = 3;
-constexpr std::int64_t kLedTailMax = 3 * 255 + 8;
-// 9*T4 + Z with T4 in 1..255 and Z in 0..8 reaches every value from 9 to 2303, each once.
-constexpr std::int64_t kLcdTailMin = 9;
-constexpr std::int64_t kLcdTailMax = 9 * 255 + 8;
-
 TTimingSet MakeSet(std::int64_t T1, std::int64_t T2, std::int64_t T3, std::int64_t T4,
                    std::int64_t Z) {
     return TTimingSet{static_cast<std::uint8_t>(T1), static_cast<std::uint8_t>(T2),

@@ -8,6 +8,13 @@
 
 namespace cadrimo {
 
+// 3*T3 + Z with T3 in 1..255 and Z in 0..8 reaches every value from 3 to 773.
+inline constexpr std::int64_t kLedTailMin = 3;
+inline constexpr std::int64_t kLedTailMax = 3 * 255 + 8;
+// 9*T4 + Z with T4 in 1..255 and Z in 0..8 reaches every value from 9 to 2303, each once.
+inline constexpr std::int64_t kLcdTailMin = 9;
+inline constexpr std::int64_t kLcdTailMax = 9 * 255 + 8;
+
 // Coefficients of an LED loop: count = A*(B*(D*T1 + C) + E + 3*T2) + G + 3*T3 + Z.
 struct TLedFormula {
     std::int64_t A, B, C, D, E, G;

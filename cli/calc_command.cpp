@@ -1,9 +1,12 @@
 #include "cli/calc_command.h"
 
 #include "calc/calc_error.h"
+#include "calc/number_text.h"
+#include "calc/project_table.h"
 #include "calc/run/calculation_run.h"
 #include "calc/run/request_fields.h"
 #include "cli/console_window.h"
+#include "cli/crystal_range_text.h"
 #include "cli/file_diff.h"
 #include "cli/json_report.h"
 #include "cli/one_line.h"
@@ -161,6 +164,20 @@ void ExplainQuietFailure(const TRunOutcome& outcome, const TConsoleWindow& windo
     }
 }
 
+// A band without constants: for which crystals the project has them, so that a user need not
+// try crystal after crystal.
+void NoteCrystalRanges(const TCliCommand& command, const TRunOutcome& outcome) {
+    if (outcome.project == nullptr) {
+        return;
+    }
+    for (std::size_t band = 0; band < outcome.bands.size(); ++band) {
+        if (outcome.bands[band] == TBandResult::NotFound) {
+            Note(CrystalRangeLine(*outcome.project, static_cast<int>(band) + 1,
+                                  ConvertPredivider(command.request.predividerText)));
+        }
+    }
+}
+
 int PrintTextReport(const TCliCommand& command) {
     const TCliOutput& output = command.output;
     TConsoleWindow window(output.printName.empty() ? std::cout : std::cerr,
@@ -173,6 +190,7 @@ int PrintTextReport(const TCliCommand& command) {
         if (output.quiet) {
             ExplainQuietFailure(outcome, window);
         }
+        NoteCrystalRanges(command, outcome);
     } catch (const TCalcError& e) {
         ReportCalcError(e);
         NoteWrittenBefore(window.Written());
@@ -199,6 +217,7 @@ int PrintJsonReport(const TCliCommand& command) {
         end.compared = command.output.check && outcome->AllBandsSolved();
         end.current = end.compared && AllCurrent(*outcome);
         status = command.output.check ? CheckStatus(*outcome) : ExitStatusOf(*outcome);
+        NoteCrystalRanges(command, *outcome);
     } catch (const TCalcError& e) {
         end.errorText = e.Text();
         end.errorFile = e.Path();

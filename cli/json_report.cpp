@@ -1,5 +1,6 @@
 #include "cli/json_report.h"
 
+#include "calc/crystal_range.h"
 #include "calc/project_table.h"
 #include "calc/run/calculation_run.h"
 #include "calc/run/request_fields.h"
@@ -217,8 +218,6 @@ bool AnyWritten(const TRecordingConsole& console) {
                        [](const TFileReport& f) { return f.state == TFileState::Written; });
 }
 
-// The include files a project's runs write when every band is solved, in the order they
-// write them.
 } // namespace
 
 std::string JsonReport(const TCliCommand& command, const TRecordingConsole& console,
@@ -243,6 +242,42 @@ std::string JsonReport(const TCliCommand& command, const TRecordingConsole& cons
     return Finished(document);
 }
 
+namespace {
+
+json CrystalRangeJson(const TCrystalRange& range) {
+    json item = json::object();
+    item["fromMHz"] = range.found ? json(range.fromHz / 1e6) : json(nullptr);
+    item["toMHz"] = range.found ? json(range.toHz / 1e6) : json(nullptr);
+    if (range.gapsAboveHz) {
+        item["gapsAboveMHz"] = *range.gapsAboveHz / 1e6;
+    }
+    return item;
+}
+
+// Each band's crystals at ratio 1 with the project's own predivider (1 where it sets the
+// target), and for such a project those of each N in turn.
+void PutCrystalRanges(json& project, const TProjectInfo& row) {
+    json bands = json::array();
+    for (int band = 1; band <= (row.IsTwoBand() ? 2 : 1); ++band) {
+        json item{{"band", band}};
+        item.update(CrystalRangeJson(CrystalRange(row, band, 1)));
+        bands.push_back(std::move(item));
+    }
+    project["crystalRanges"] = std::move(bands);
+    if (!row.kFromPredivider) {
+        return;
+    }
+    json byN = json::array();
+    for (const TPredividerRange& entry : CrystalRangesByPredivider(row)) {
+        json item{{"predivider", entry.N}};
+        item.update(CrystalRangeJson(entry.range));
+        byN.push_back(std::move(item));
+    }
+    project["crystalRangesByPredivider"] = std::move(byN);
+}
+
+} // namespace
+
 std::string ProjectListDocument() {
     json projects = json::array();
     for (const TProjectInfo& row : ProjectTable()) {
@@ -251,6 +286,7 @@ std::string ProjectListDocument() {
         project["family"] = row.family == TProjectFamily::Lcd ? "lcd" : "led";
         project["predivider"] = row.predividerText;
         project["files"] = IncludeFileNamesOf(row);
+        PutCrystalRanges(project, row);
         projects.push_back(std::move(project));
     }
     json document = NewDocument();

@@ -41,6 +41,25 @@ std::string NothingWritten(const std::string& option) {
     return "cadrimo-calc: nothing written (" + option + ")\n";
 }
 
+// Standard error without the lines an unsolved band adds, for which crystals it finds constants
+// (their figures are held to the searches elsewhere); `count` gets how many there were.
+std::string WithoutCrystalRanges(const std::string& err, int* count = nullptr) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < err.size()) {
+        const std::size_t end = std::min(err.find('\n', start), err.size() - 1) + 1;
+        const std::string line = err.substr(start, end - start);
+        const bool range = line.starts_with("cadrimo-calc: ") &&
+                           line.find(" finds constants ") != std::string::npos;
+        if (range && count != nullptr) {
+            ++*count;
+        }
+        kept += range ? "" : line;
+        start = end;
+    }
+    return kept;
+}
+
 // Every entry of the folder with its size and modification time, to show it was not touched.
 std::map<std::string, std::string> Listing(const fs::path& dir) {
     std::map<std::string, std::string> listing;
@@ -141,7 +160,7 @@ TEST(CalcCheck, ComparesEveryFileTheRunWouldWriteAndOnlyThose) {
         const TProcessResult r = Calc(args, dir.path());
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name;
         EXPECT_EQ(r.out, c.out) << c.name;
-        EXPECT_EQ(r.err, c.err + NothingWritten("--check")) << c.name;
+        EXPECT_EQ(WithoutCrystalRanges(r.err), c.err + NothingWritten("--check")) << c.name;
         EXPECT_EQ(Listing(dir.path()), before) << c.name;
     }
 }
@@ -203,7 +222,7 @@ TEST(CalcDryRun, WritesNothingAndPrintGivesTheBytesARunWrites) {
             names += "would write: " + name + "\n";
         }
         EXPECT_EQ(r.out, run.out + names);
-        EXPECT_EQ(r.err, NothingWritten("--dry-run"));
+        EXPECT_EQ(WithoutCrystalRanges(r.err), NothingWritten("--dry-run"));
         EXPECT_EQ(r.exitCode, run.exitCode);
         ASSERT_EQ(written.Files().size(), c.files.size());
 
@@ -213,7 +232,7 @@ TEST(CalcDryRun, WritesNothingAndPrintGivesTheBytesARunWrites) {
             const TProcessResult p = Calc(print, dir.path());
             EXPECT_EQ(p.out, written.Read(name)) << name;
             // Results and notices go to standard error.
-            EXPECT_EQ(p.err, run.out + NothingWritten("--print")) << name;
+            EXPECT_EQ(WithoutCrystalRanges(p.err), run.out + NothingWritten("--print")) << name;
             EXPECT_EQ(p.exitCode, run.exitCode) << name;
         }
         EXPECT_EQ(Listing(dir.path()), before);
@@ -669,7 +688,15 @@ TEST(CalcQuiet, LeavesOnlyWhyARunFailed) {
         const TProcessResult r = Calc(c.args, dir.path());
         EXPECT_EQ(r.exitCode, c.exitCode) << c.kind;
         EXPECT_EQ(r.out, c.out) << c.kind;
-        EXPECT_EQ(r.err, c.err) << c.kind;
+        // Each band without constants also says for which crystals it has them.
+        int ranges = 0;
+        EXPECT_EQ(WithoutCrystalRanges(r.err, &ranges), c.err) << c.kind;
+        int unsolved = 0;
+        for (std::size_t at = c.err.find("NOT found"); at != std::string::npos;
+             at = c.err.find("NOT found", at + 1)) {
+            ++unsolved;
+        }
+        EXPECT_EQ(ranges, unsolved) << c.kind;
     }
     ASSERT_EQ(dir.Files().size(), FilesOf(kAllLed).size()); // the first run wrote
     const TProcessResult print = Calc({"-q", "--print", "z4led.inc"}, dir.path());

@@ -82,15 +82,18 @@ TEST_F(CalcCli, EveryRowWithItsDefaults) {
         const char* project;
         std::string out;
         int exitCode;
+        std::string err{}; // an unsolved band: the crystals it finds constants for
     } cases[] = {
         {"All LED", "T1=161 T2=175 T3=49 Z=1\n" + kNoticeLedCompleted + "\n", 0},
         {"1", "T1=161 T2=175 T3=49 Z=1\n" + hf + "T1=221 T2=144 T3=89 Z=1\n" + uhf, 0},
         {"VHF_UHF/64", "T1=161 T2=175 T3=49 Z=1\n" + hf + "T1=31 T2=141 T3=49 Z=1\n" + uhf, 0},
         {"VHF_UHF/128", "T1=161 T2=175 T3=49 Z=1\n" + hf + "T1=91 T2=165 T3=102 Z=2\n" + uhf, 0},
-        {"8 digit LED", kNoticeLedNotFound + "\n", 1},
+        {"8 digit LED", kNoticeLedNotFound + "\n", 1,
+         "cadrimo-calc: 8 digit LED finds constants for Xtal from 0.5 to 7.22375 MHz at ratio 1\n"},
         {"2 dot LED", "T1=161 T2=161 T3=49 Z=1\n" + kNoticeLedCompleted + "\n", 0},
         {"ATV 128", "T1=221 T2=144 T3=42 Z=2\n" + kNoticeLedCompleted + "\n", 0},
-        {"7", kNoticeLedNotFound + "\n", 1},
+        {"7", kNoticeLedNotFound + "\n", 1,
+         "cadrimo-calc: ATV 256 finds constants for Xtal from 0.5 to 5.912898 MHz at ratio 1\n"},
         {"LED:N", "T1=161 T2=175 T3=49 Z=1\n" + kNoticeLedCompleted + "\n", 0},
         {"All LCD", "T1=11 T2=10 T3=240 T4=203 Z=8\n", 0},
         {"LCD:N", "T1=11 T2=10 T3=240 T4=203 Z=8\n", 0},
@@ -100,7 +103,7 @@ TEST_F(CalcCli, EveryRowWithItsDefaults) {
         const TProcessResult r = RunProcess(CADRIMO_CALC_PATH, {"--project", c.project}, d.path());
         EXPECT_EQ(r.out, c.out) << c.project;
         EXPECT_EQ(r.exitCode, c.exitCode) << c.project;
-        EXPECT_EQ(r.err, "") << c.project;
+        EXPECT_EQ(r.err, c.err) << c.project;
     }
 }
 
@@ -109,6 +112,12 @@ TEST_F(CalcCli, AnUnsolvedBandExitsWithOne) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out,
               "T1=201 T2=173 T3=36 Z=0\n" + kNoticeHfCompleted + "\n" + kNoticeUhfNotFound + "\n");
+    EXPECT_EQ(r.err, "cadrimo-calc: VHF_UHF/256 finds constants in its second band for Xtal from "
+                     "0.528977 to 11.813523 MHz at ratio 1\n");
+    // Where the predivider sets the target, the line says for which.
+    EXPECT_EQ(Calc({"--project", "LED:N", "--predivider", "31"}).err,
+              "cadrimo-calc: LED:N finds constants for no Xtal from 0.5 to 20 MHz at ratio 1 and "
+              "predivider ratio 31\n");
 }
 
 TEST_F(CalcCli, FieldTextsArriveAsTheyStand) {

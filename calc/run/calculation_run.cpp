@@ -59,13 +59,6 @@ template <class TStep> auto FromInput(std::string TCalcRequest::*field, TStep st
     }
 }
 
-std::uint32_t Target(std::int32_t multiplier, double xtal, double ratio) {
-    // (K x Xtal) x ratio, each product rounded to the extended format.
-    const TExtended product =
-        ExtendedProduct(ToExtended(std::int64_t{multiplier}), ToExtended(xtal));
-    return RoundToCount(ExtendedProduct(product, ToExtended(ratio)));
-}
-
 // The inputs a run has read and checked, in the units its targets take.
 struct TInputs {
     double xtal;    // crystal frequency, MHz
@@ -128,7 +121,8 @@ private:
 // Crystal and ratio are checked by now: only a predivider that sets K can make the first band's
 // target too large.
 std::uint32_t FirstBandTarget(std::int32_t K, const TInputs& in) {
-    return FromInput(&TCalcRequest::predividerText, [&] { return Target(K, in.xtal, in.ratio); });
+    return FromInput(&TCalcRequest::predividerText,
+                     [&] { return TargetCount(K, in.xtal, in.ratio); });
 }
 
 void RunLed(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInputs& in) {
@@ -148,7 +142,7 @@ void RunLed(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInpu
     if (!twoBand) {
         return;
     }
-    const std::uint32_t targetU = Target(row.secondBand->KU, in.xtal, in.ratioU);
+    const std::uint32_t targetU = TargetCount(row.secondBand->KU, in.xtal, in.ratioU);
     if (const auto set = SearchSecondBandTiming(targetU, row)) {
         window.ShowTimingFields(*set, false);
         window.RefreshWindow();
