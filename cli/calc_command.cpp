@@ -164,20 +164,6 @@ void ExplainQuietFailure(const TRunOutcome& outcome, const TConsoleWindow& windo
     }
 }
 
-// A band without constants: for which crystals the project has them, so that a user need not
-// try crystal after crystal.
-void NoteCrystalRanges(const TCliCommand& command, const TRunOutcome& outcome) {
-    if (outcome.project == nullptr) {
-        return;
-    }
-    for (std::size_t band = 0; band < outcome.bands.size(); ++band) {
-        if (outcome.bands[band] == TBandResult::NotFound) {
-            Note(CrystalRangeLine(*outcome.project, static_cast<int>(band) + 1,
-                                  ConvertPredivider(command.request.predividerText)));
-        }
-    }
-}
-
 int PrintTextReport(const TCliCommand& command) {
     const TCliOutput& output = command.output;
     TConsoleWindow window(output.printName.empty() ? std::cout : std::cerr,
@@ -238,6 +224,18 @@ int PrintJsonReport(const TCliCommand& command) {
 TRunOutcome CalculateFor(const TCliCommand& command, TWindowOperations& window) {
     return RunCalculation(command.request, window, command.dir, TFolderLocking::WholeRun,
                           ModeOf(command.output));
+}
+
+void NoteCrystalRanges(const TCliCommand& command, const TRunOutcome& outcome) {
+    if (outcome.project == nullptr) {
+        return;
+    }
+    for (std::size_t band = 0; band < outcome.bands.size(); ++band) {
+        if (outcome.bands[band] == TBandResult::NotFound) {
+            Note(CrystalRangeLine(*outcome.project, static_cast<int>(band) + 1,
+                                  ConvertPredivider(command.request.predividerText)));
+        }
+    }
 }
 
 void Note(const std::string& text) {

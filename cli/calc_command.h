@@ -23,6 +23,10 @@ void ReportCalcError(const TCalcError& e);
 // "cadrimo-calc: <text>" on standard error, after what standard output holds so far.
 void Note(const std::string& text);
 
+// After each band without constants, a note for which crystals the project has them, so that
+// a user need not try crystal after crystal.
+void NoteCrystalRanges(const TCliCommand& command, const TRunOutcome& outcome);
+
 // "cadrimo-calc: error: <text>" on standard error, after what standard output holds so far.
 void ReportError(const std::string& text);
 

@@ -65,6 +65,7 @@ std::string GateErrorLine(const TCliCommand& command, const TGateError& e) {
 // What the run needs before its gate is timed: a solved run with the band asked for.
 bool CanVerify(const TCliCommand& command, const TRunOutcome& outcome) {
     if (!outcome.AllBandsSolved()) {
+        NoteCrystalRanges(command, outcome);
         Note("nothing verified: the run found no constants");
         return false;
     }
