@@ -95,6 +95,8 @@ cases=(
     "an unknown option|none|C.UTF-8|--colour"
     "the help|none|C.UTF-8|--help"
     "the list|none|C.UTF-8|--list"
+    "the list in JSON, the crystal ranges with it|none|C.UTF-8|--list --json"
+    "a predivider's crystal range with gaps|none|C.UTF-8|-C out --project 10 --predivider 300 --xtal 19.99"
     "the version|none|C.UTF-8|--version"
 )
 
