@@ -109,9 +109,9 @@ private:
     // form_wait.cpp
     // A box without Cancel where the wait cannot be given up.
     HWND OpenWaitBox(const std::wstring& text, const std::wstring& informative, bool cancellable);
-    // form_held_file.cpp
-    void EndHeldFileWait();
     static LRESULT CALLBACK WaitBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // form_held_file.cpp: closes the box of a held file's wait, if any.
+    void EndHeldFileWait();
 
     TPresenter& presenter_;
     // Where the runs write, given at start or chosen since; whether the first Calculate asks
