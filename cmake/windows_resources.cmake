@@ -45,6 +45,19 @@ add_custom_command(OUTPUT ${CADRIMO_ICO}
     DEPENDS ${cadrimo_ico_pngs} ${CMAKE_BINARY_DIR}/windows/icon-256.png VERBATIM)
 add_custom_target(cadrimo_ico DEPENDS ${CADRIMO_ICO})
 
+# The installer's side picture, from the same SVG (cmake/installer_bitmap.cmake); scripts/windows
+# hands it to NSIS.
+set(CADRIMO_INSTALLER_BITMAP ${CMAKE_BINARY_DIR}/windows/installer-side.bmp)
+add_custom_command(OUTPUT ${CADRIMO_INSTALLER_BITMAP}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/windows
+    COMMAND ${CMAKE_COMMAND} -DRSVG_CONVERT=${RSVG_CONVERT}
+            -DSVG=${PROJECT_SOURCE_DIR}/ui/icons/cadrimo.svg -DWORK=${CMAKE_BINARY_DIR}/windows
+            -DOUTPUT=${CADRIMO_INSTALLER_BITMAP}
+            -P ${PROJECT_SOURCE_DIR}/cmake/installer_bitmap.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/ui/icons/cadrimo.svg
+            ${PROJECT_SOURCE_DIR}/cmake/installer_bitmap.cmake VERBATIM)
+add_custom_target(cadrimo_installer_bitmap ALL DEPENDS ${CADRIMO_INSTALLER_BITMAP})
+
 function(cadrimo_windows_resources target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "ICON" "DESCRIPTION;MANIFEST" "")
     set(CADRIMO_FILE_DESCRIPTION ${arg_DESCRIPTION})

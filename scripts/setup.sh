@@ -37,10 +37,11 @@ CADRIMO_WEB_PACKAGES=(emscripten nodejs node-acorn node-jszip esbuild chromium)
 # Packages for the Windows edition: the cross compiler (posix threads), wine to run its tests
 # (wine64 alone: no 32-bit architecture), NSIS for the installer and zip, the virtual display
 # the window's tests run on with the keys that drive it (xdotool), and the icon's tools
-# (rsvg-convert, icotool; wrestool reads the programs' resources back).
+# (rsvg-convert, icotool; wrestool reads the programs' resources back; netpbm makes the
+# installer's side picture).
 # shellcheck disable=SC2034
 CADRIMO_WINDOWS_PACKAGES=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine
-    wine64 nsis zip xvfb xauth xdotool librsvg2-bin icoutils)
+    wine64 nsis zip xvfb xauth xdotool librsvg2-bin icoutils netpbm)
 # Packages for the fuzzer (the sanitizer build uses g++ and its own runtimes).
 # shellcheck disable=SC2034
 CADRIMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

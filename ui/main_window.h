@@ -66,6 +66,8 @@ public:
     void FileReported(const TFileReport& report) override;
     // Waits without blocking the window (main_window_wait.cpp).
     bool WaitForFolder(const std::filesystem::path& folder, TFolderLockAttempt& lock) override;
+    // WaitingForHeldFile and PauseForHeldFile stay the defaults: on Linux no other program's
+    // open file keeps the writer from replacing it, so the wait never happens here.
 
     // Started with no folder (--ask-folder): the first Calculate asks where the files go.
     void AskForFolderFirst();

@@ -78,7 +78,8 @@ public:
               [this](const std::filesystem::path& folder, TFolderLockAttempt& lock) {
                   return window_.WaitForFolder(folder, lock);
               },
-              [this](const std::filesystem::path& file) { window_.WaitingForHeldFile(file); }) {}
+              [this](const std::filesystem::path& file) { window_.WaitingForHeldFile(file); },
+              [this](std::chrono::milliseconds pause) { window_.PauseForHeldFile(pause); }) {}
 
     TWindowOperations& Window() { return window_; }
     TIncludeFolder& Folder() { return folder_; }

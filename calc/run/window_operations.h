@@ -1,8 +1,10 @@
 #pragma once
 
 #include "calc/timing_set.h"
+#include "output/held_file_retry.h"
 #include "output/include_folder.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -33,6 +35,9 @@ public:
     // A report too: the run waits, for up to kHeldFileWait, for the include file `file` (named
     // as errors name it), which another program holds open; the write is tried again meanwhile.
     virtual void WaitingForHeldFile(const std::filesystem::path& file) { static_cast<void>(file); }
+    // One pause of that wait, between two tries. By default the thread sleeps; a window handles
+    // its messages meanwhile, so that what it shows of the wait stays painted and readable.
+    virtual void PauseForHeldFile(std::chrono::milliseconds pause) { SleepFor(pause); }
 
     // Another run holds `folder` (the run's folder as it was given, "." for the working
     // directory): returns true once `lock` is taken, false to give the run up, which then ends

@@ -7,7 +7,8 @@
 ; second one updates the first in place, in the folder it remembers. scripts/windows gives the
 ; defines:
 ;   makensis -DVERSION=20081215 -DBINARY_VERSION=2008.12.15.<build> -DWINDOW=... -DCALC=...
-;            -DPAGE=... -DREADME=... -DLICENSE=... -DFFLATE_LICENSE=... -DICON=... -DOUTFILE=... cadrimo.nsi
+;            -DPAGE=... -DREADME=... -DLICENSE=... -DFFLATE_LICENSE=... -DICON=... -DSIDE_BITMAP=...
+;            -DOUTFILE=... cadrimo.nsi
 Unicode true
 ; The default x86 stub does nothing under a 64-bit-only wine and still exits 0.
 Target amd64-unicode
@@ -37,6 +38,8 @@ VIAddVersionKey "LegalCopyright" "Copyright (c) 2026-2027 Cadrimo developers, MI
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+; The welcome and finish pages' picture: our icon, not NSIS's stock one.
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${SIDE_BITMAP}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\cadrimo.exe"
 !define MUI_FINISHPAGE_RUN_PARAMETERS "--ask-folder"

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ class TPresenter;
 // Thrown out of a run whose window was closed while it waited for its folder: the run ends
 // without writing and without a box, and the program ends.
 struct TWindowClosed {};
+
+// How often a wait that leaves the window usable looks again, between the window's messages.
+inline constexpr DWORD kWaitPollMs = 20;
 
 // The commands of the window's keys that no control shows.
 enum TCommand : int { kChooseFolderCommand = 1001, kAboutCommand, kCloseCommand };
@@ -67,6 +71,10 @@ public:
     void FileReported(const TFileReport& report) override;
     // Waits with the window usable, a box saying so after a moment (form_wait.cpp).
     bool WaitForFolder(const std::filesystem::path& folder, TFolderLockAttempt& lock) override;
+    // A file another program holds: a box says so after a moment, until the file's write ends
+    // one way or the other (form_held_file.cpp).
+    void WaitingForHeldFile(const std::filesystem::path& file) override;
+    void PauseForHeldFile(std::chrono::milliseconds pause) override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -99,8 +107,11 @@ private:
     std::wstring TextOf(std::string_view control) const;
     void SetTextOf(std::string_view control, std::string_view text);
     // form_wait.cpp
-    HWND OpenWaitBox(const std::wstring& text, const std::wstring& informative);
+    // A box without Cancel where the wait cannot be given up.
+    HWND OpenWaitBox(const std::wstring& text, const std::wstring& informative, bool cancellable);
     static LRESULT CALLBACK WaitBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // form_held_file.cpp: closes the box of a held file's wait, if any.
+    void EndHeldFileWait();
 
     TPresenter& presenter_;
     // Where the runs write, given at start or chosen since; whether the first Calculate asks
@@ -128,6 +139,10 @@ private:
     HWND waitBox_ = nullptr;
     bool waitCancelled_ = false;
     bool closedWhileWaiting_ = false;
+    // The file another program holds that a write is waiting for, and since when; none when
+    // empty. Its box is waitBox_.
+    std::filesystem::path heldFile_;
+    std::chrono::steady_clock::time_point heldSince_;
 };
 
 } // namespace cadrimo::win32

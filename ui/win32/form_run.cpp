@@ -100,9 +100,11 @@ void TForm::RunOnce() {
             RunCalculation(BuildRequest(), *this, folder_, TFolderLocking::BetweenNotices);
         input = outcome.noticeInput;
     } catch (const TCalcError& error) {
+        EndHeldFileWait();
         presenter_.ShowError(hwnd_, Wide(error.Text()), Informative(&error));
         input = InputOf(error);
     } catch (const std::exception& error) {
+        EndHeldFileWait();
         presenter_.ShowError(hwnd_, Wide(error.what()), Informative());
     }
     if (input != nullptr) {
@@ -190,6 +192,8 @@ void TForm::ShowNotice(const std::string& text) {
 }
 
 void TForm::FileReported(const TFileReport& report) {
+    // A file's report ends whatever wait its write had.
+    EndHeldFileWait();
     if (report.state == TFileState::Written) {
         written_.push_back(report.path);
     }

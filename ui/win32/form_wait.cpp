@@ -16,7 +16,6 @@ namespace cadrimo::win32 {
 namespace {
 
 constexpr const wchar_t* kWaitBoxClass = L"CadrimoWaitBox";
-constexpr DWORD kPollMs = 20;
 constexpr int kTextId = 10;
 constexpr int kInformativeId = 11;
 
@@ -52,16 +51,18 @@ struct TBoxChild {
 
 } // namespace
 
-HWND TForm::OpenWaitBox(const std::wstring& text, const std::wstring& informative) {
+HWND TForm::OpenWaitBox(const std::wstring& text, const std::wstring& informative,
+                        bool cancellable) {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     RegisterWaitBoxClass(instance, &TForm::WaitBoxProc);
     const int dpi = dpi_;
-    RECT outer{0, 0, Scaled(360, dpi), Scaled(120, dpi)};
-    constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    ::AdjustWindowRectExForDpi(&outer, kStyle, FALSE, 0, static_cast<UINT>(dpi));
+    RECT outer{0, 0, Scaled(360, dpi), Scaled(cancellable ? 120 : 86, dpi)};
+    // Without Cancel, no close box either: the box goes when the wait ends.
+    const DWORD style = WS_POPUP | WS_CAPTION | (cancellable ? WS_SYSMENU : 0);
+    ::AdjustWindowRectExForDpi(&outer, style, FALSE, 0, static_cast<UINT>(dpi));
     RECT form{};
     ::GetWindowRect(hwnd_, &form);
-    HWND box = ::CreateWindowExW(0, kWaitBoxClass, Wide(ui::kNoticeCaption).c_str(), kStyle,
+    HWND box = ::CreateWindowExW(0, kWaitBoxClass, Wide(ui::kNoticeCaption).c_str(), style,
                                  form.left + Scaled(40, dpi), form.top + Scaled(80, dpi),
                                  outer.right - outer.left, outer.bottom - outer.top, hwnd_, nullptr,
                                  instance, this);
@@ -72,6 +73,9 @@ HWND TForm::OpenWaitBox(const std::wstring& text, const std::wstring& informativ
         {L"BUTTON", &cancel, WS_TABSTOP | BS_DEFPUSHBUTTON, IDCANCEL, 268, 86, 80, 25},
     };
     for (const TBoxChild& child : children) {
+        if (child.id == IDCANCEL && !cancellable) {
+            continue;
+        }
         HWND control = ::CreateWindowExW(
             0, child.kind, child.text->c_str(), WS_CHILD | WS_VISIBLE | child.style,
             Scaled(child.left, dpi), Scaled(child.top, dpi), Scaled(child.width, dpi),
@@ -81,7 +85,8 @@ HWND TForm::OpenWaitBox(const std::wstring& text, const std::wstring& informativ
                        FALSE);
     }
     ::ShowWindow(box, SW_SHOWNORMAL);
-    ::SetFocus(::GetDlgItem(box, IDCANCEL));
+    // The focus in the box, which a screen reader then reads: on Cancel, or the box itself.
+    ::SetFocus(cancellable ? ::GetDlgItem(box, IDCANCEL) : box);
     return box;
 }
 
@@ -116,11 +121,11 @@ bool TForm::WaitForFolder(const std::filesystem::path& folder, TFolderLockAttemp
         if (waitBox_ == nullptr && std::chrono::steady_clock::now() - start >= kQuietWait) {
             const std::wstring text = Wide(ui::kWaitText);
             const std::wstring informative = WaitInformative(folder, lock.Holder());
-            waitBox_ = OpenWaitBox(text, informative);
+            waitBox_ = OpenWaitBox(text, informative, true);
             presenter_.WaitBoxOpened(waitBox_, text, informative);
             continue;
         }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kWaitPollMs, QS_ALLINPUT);
         RefreshWindow();
     }
     if (waitBox_ != nullptr) {

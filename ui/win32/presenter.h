@@ -24,8 +24,9 @@ public:
     // The folder chooser, opened at `start`: the folder chosen, or nothing on Cancel.
     virtual std::optional<std::filesystem::path>
     ChooseFolder(HWND owner, const std::filesystem::path& start) = 0;
-    // The box that says the run waits for its folder has just opened; it leaves the window
-    // usable, and its Cancel button (IDCANCEL) gives the run up.
+    // A box that says the run waits has just opened; it leaves the window usable. A wait for
+    // the folder has a Cancel button (IDCANCEL), which gives the run up; a wait for a file
+    // another program holds has none and ends by itself.
     virtual void WaitBoxOpened(HWND box, const std::wstring& text,
                                const std::wstring& informative) {
         static_cast<void>(box);
