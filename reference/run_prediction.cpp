@@ -95,6 +95,7 @@ private:
             return Notice(RatioNotice(r.xtalText));
         }
 
+        out_.exact = TargetValue(K, xtal, ratio);
         if (row->family == TProjectFamily::Lcd) {
             out_.target = FirstTarget(K, xtal, ratio);
             if (const auto set = QuickLcdSearch(*out_.target)) {
@@ -120,6 +121,7 @@ private:
         if (!twoBand) {
             return;
         }
+        out_.exactU = TargetValue(row->secondBand->KU, xtal, ratioU);
         out_.targetU = TargetCount(row->secondBand->KU, xtal, ratioU);
         if (const auto set =
                 QuickLedSearch(*out_.targetU, literal::SecondBandCoefficients(*row->secondBand))) {

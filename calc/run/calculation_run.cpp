@@ -59,11 +59,12 @@ template <class TStep> auto FromInput(std::string TCalcRequest::*field, TStep st
     }
 }
 
-std::uint32_t Target(std::int32_t multiplier, double xtal, double ratio) {
+TBandTarget Target(std::int32_t multiplier, double xtal, double ratio) {
     // (K x Xtal) x ratio, each product rounded to the extended format.
     const TExtended product =
         ExtendedProduct(ToExtended(std::int64_t{multiplier}), ToExtended(xtal));
-    return RoundToCount(ExtendedProduct(product, ToExtended(ratio)));
+    const TExtended exact = ExtendedProduct(product, ToExtended(ratio));
+    return {.exact = exact, .count = RoundToCount(exact)};
 }
 
 // The inputs a run has read and checked, in the units its targets take.
@@ -107,6 +108,11 @@ public:
         outcome_.endedOnInputNotice = true;
         Notice(text);
     }
+    // A band's target, before its search.
+    std::uint32_t Searching(const TBandTarget& target) {
+        outcome_.targets.push_back(target);
+        return target.count;
+    }
     void Band(TBandResult result) { outcome_.bands.push_back(result); }
     void Solved(const TTimingSet& set) {
         outcome_.solvedSets.push_back(set);
@@ -127,14 +133,14 @@ private:
 
 // Crystal and ratio are checked by now: only a predivider that sets K can make the first band's
 // target too large.
-std::uint32_t FirstBandTarget(std::int32_t K, const TInputs& in) {
+TBandTarget FirstBandTarget(std::int32_t K, const TInputs& in) {
     return FromInput(&TCalcRequest::predividerText, [&] { return Target(K, in.xtal, in.ratio); });
 }
 
 void RunLed(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInputs& in) {
     TWindowOperations& window = run.Window();
     const bool twoBand = row.IsTwoBand();
-    const std::uint32_t target = FirstBandTarget(K, in);
+    const std::uint32_t target = run.Searching(FirstBandTarget(K, in));
     if (const auto set = SearchLedTiming(target, row)) {
         window.ShowTimingFields(*set, false);
         window.RefreshWindow();
@@ -148,7 +154,7 @@ void RunLed(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInpu
     if (!twoBand) {
         return;
     }
-    const std::uint32_t targetU = Target(row.secondBand->KU, in.xtal, in.ratioU);
+    const std::uint32_t targetU = run.Searching(Target(row.secondBand->KU, in.xtal, in.ratioU));
     if (const auto set = SearchSecondBandTiming(targetU, row)) {
         window.ShowTimingFields(*set, false);
         window.RefreshWindow();
@@ -162,7 +168,7 @@ void RunLed(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInpu
 }
 
 void RunLcd(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInputs& in) {
-    const std::uint32_t target = FirstBandTarget(K, in);
+    const std::uint32_t target = run.Searching(FirstBandTarget(K, in));
     if (const auto set = SearchLcdTiming(target)) {
         run.Window().ShowTimingFields(*set, true);
         run.Window().RefreshWindow();
