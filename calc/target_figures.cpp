@@ -34,7 +34,7 @@ std::string Digits(u128 value) {
     return digits;
 }
 
-// Whole and fraction of `scaled` units of 10^-decimals.
+// `digits` of units of 10^-decimals with the point in its place.
 std::string WithPoint(const std::string& digits, int decimals) {
     std::string padded = digits;
     if (padded.size() <= static_cast<std::size_t>(decimals)) {
@@ -55,8 +55,8 @@ std::string DecimalText(const TExtended& value, int decimals) {
     }
     // The mantissa times 10^9 stays below 2^94, so the product is exact.
     const u128 scaled = RoundedShift(u128{value.mantissa} * power, value.exponent);
-    const std::string text = WithPoint(Digits(scaled), decimals);
-    return value.negative && scaled != 0 ? "-" + text : text;
+    const std::string sign = value.negative && scaled != 0 ? "-" : "";
+    return sign + WithPoint(Digits(scaled), decimals);
 }
 
 double ExactFigure(const TBandTarget& target) {
@@ -83,11 +83,8 @@ std::optional<std::int64_t> ErrorMilliPpm(const TBandTarget& target) {
 std::string SignedMilliText(std::int64_t milli) {
     const std::uint64_t magnitude =
         milli < 0 ? 0 - static_cast<std::uint64_t>(milli) : static_cast<std::uint64_t>(milli);
-    const std::string text = WithPoint(Digits(magnitude), kPpmDecimals);
-    if (milli == 0) {
-        return text;
-    }
-    return (milli > 0 ? "+" : "-") + text;
+    const std::string sign = milli > 0 ? "+" : milli < 0 ? "-" : "";
+    return sign + WithPoint(Digits(magnitude), kPpmDecimals);
 }
 
 } // namespace cadrimo
