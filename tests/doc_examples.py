@@ -7,29 +7,38 @@ after a colon where it needs any:
             followed by .nf ... .fi
   Markdown  <!-- example: cadrimo-calc -q --xtal 7 -C firmware -->
             followed by a fenced block (both indented alike inside a list item)
+An example that needs other programs names them in parentheses after "needs", before the colon:
+  <!-- example (needs gpasm gpsim make): cp -r "$CADRIMO_SOURCE"/docs/example/led/. . -->
+and is skipped, with a line that says so, where one of them is not on PATH.
 In the example, a line that starts with "$ " is a command (a line ending in a backslash goes on
 in the next), and the lines up to the next command are what it prints, standard output and
 standard error together, as a terminal shows them. Each example runs in a folder of its own that
-holds an empty folder "firmware", with the cadrimo-calc under test first on PATH.
+holds an empty folder "firmware", with the cadrimo-calc under test first on PATH and
+CADRIMO_SOURCE naming the source tree given with --source (the firmware examples' sources are
+there).
 
-Usage: doc_examples.py --bin DIR FILE...    (exit 1 when an example's output differs)
+Usage: doc_examples.py --bin DIR [--source DIR] FILE...  (exit 1 when an example's output differs)
 """
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 
-ROFF_MARK = re.compile(r'^\.\\" example(?::\s*(.*))?$')
-MARKDOWN_MARK = re.compile(r"^<!-- example(?::\s*(.*?))? -->$")
+NEEDS = r"(?: \(needs ([^)]*)\))?"
+ROFF_MARK = re.compile(r'^\.\\" example' + NEEDS + r"(?::\s*(.*))?$")
+MARKDOWN_MARK = re.compile(r"^<!-- example" + NEEDS + r"(?::\s*(.*?))? -->$")
 # The roff escapes the examples use; any other would show up as a difference.
 ROFF_ESCAPES = [(r"\-", "-"), (r"\(dq", '"'), (r"\e", "\\")]
 
 
 class Example:
-    def __init__(self, path, line, setup, lines):
+    def __init__(self, path, line, mark, lines):
         self.where = f"{path}:{line}"
+        needs, setup = mark
+        self.needs = needs.split() if needs else []
         self.setup = setup or ""
         self.steps = []  # (command, expected output)
         for text in lines:
@@ -60,7 +69,8 @@ def roff_examples(path, lines):
         start = next(i for i in range(number, len(lines)) if lines[i] == ".nf")
         end = next(i for i in range(start, len(lines)) if lines[i] == ".fi")
         body = [roff_text(text) for text in lines[start + 1 : end]]
-        yield Example(path, number, mark.group(1) and roff_text(mark.group(1)), body)
+        yield Example(path, number, (mark.group(1), mark.group(2) and roff_text(mark.group(2))),
+                      body)
 
 
 def markdown_examples(path, lines):
@@ -77,7 +87,7 @@ def markdown_examples(path, lines):
         # A block inside a list item is indented as the item is.
         body = [text[len(indent):] if text.startswith(indent) else text
                 for text in lines[number + 1 : end]]
-        yield Example(path, number, mark.group(1), body)
+        yield Example(path, number, mark.groups(), body)
 
 
 def examples_of(path):
@@ -110,12 +120,15 @@ def run(example, env):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True, help="folder of the cadrimo-calc under test")
+    parser.add_argument("--source", default="", help="the source tree, for CADRIMO_SOURCE")
     parser.add_argument("files", nargs="+")
     args = parser.parse_args()
     env = dict(os.environ, LC_ALL="C.UTF-8",
-               PATH=os.path.abspath(args.bin) + os.pathsep + os.environ.get("PATH", ""))
+               PATH=os.path.abspath(args.bin) + os.pathsep + os.environ.get("PATH", ""),
+               CADRIMO_SOURCE=os.path.abspath(args.source) if args.source else "")
     total = 0
     failed = 0
+    skipped = 0
     for path in args.files:
         found = examples_of(path)
         if not found:
@@ -123,11 +136,16 @@ def main():
             return 1
         for example in found:
             total += 1
+            missing = [name for name in example.needs if not shutil.which(name, path=env["PATH"])]
+            if missing:
+                skipped += 1
+                print(f"{example.where}: skipped: needs {' '.join(missing)}, not on PATH")
+                continue
             problems = run(example, env)
             if problems:
                 failed += 1
                 print(f"{example.where}: the output differs\n{problems}")
-    print(f"{failed} of {total} examples differ")
+    print(f"{failed} of {total} examples differ" + (f", {skipped} skipped" if skipped else ""))
     return 1 if failed else 0
 
 
