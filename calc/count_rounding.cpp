@@ -59,10 +59,14 @@ std::uint32_t RoundToCount(const TExtended& value) {
     return static_cast<std::uint32_t>(rounded);
 }
 
-std::uint32_t TargetCount(std::int32_t multiplier, double xtal, double ratio) {
+TExtended ExactTarget(std::int32_t multiplier, double xtal, double ratio) {
     const TExtended product =
         ExtendedProduct(ToExtended(std::int64_t{multiplier}), ToExtended(xtal));
-    return RoundToCount(ExtendedProduct(product, ToExtended(ratio)));
+    return ExtendedProduct(product, ToExtended(ratio));
+}
+
+std::uint32_t TargetCount(std::int32_t multiplier, double xtal, double ratio) {
+    return RoundToCount(ExactTarget(multiplier, xtal, ratio));
 }
 
 } // namespace cadrimo

@@ -11,8 +11,10 @@ namespace cadrimo {
 // outside 0 to 4294967295: "Range check error".
 std::uint32_t RoundToCount(const TExtended& value);
 
-// The count a band's loop must last: (multiplier x Xtal) x ratio, each product rounded to the
-// extended format, then to a count as RoundToCount does.
+// The count a band's loop must last before its rounding: (multiplier x Xtal) x ratio, each
+// product rounded to the extended format.
+TExtended ExactTarget(std::int32_t multiplier, double xtal, double ratio);
+// That count rounded as RoundToCount does.
 std::uint32_t TargetCount(std::int32_t multiplier, double xtal, double ratio);
 
 } // namespace cadrimo

@@ -11,6 +11,7 @@
 #include "cli/json_report.h"
 #include "cli/one_line.h"
 #include "cli/reading_warnings.h"
+#include "cli/target_lines.h"
 #include "cli/terminal_wait.h"
 #include "cli/verify_command.h"
 
@@ -222,8 +223,14 @@ int PrintJsonReport(const TCliCommand& command) {
 
 // Every output form goes through here.
 TRunOutcome CalculateFor(const TCliCommand& command, TWindowOperations& window) {
-    return RunCalculation(command.request, window, command.dir, TFolderLocking::WholeRun,
-                          ModeOf(command.output));
+    TRunOutcome outcome = RunCalculation(command.request, window, command.dir,
+                                         TFolderLocking::WholeRun, ModeOf(command.output));
+    if (command.output.verbose) {
+        for (const std::string& line : TargetLines(outcome)) {
+            Note(line);
+        }
+    }
+    return outcome;
 }
 
 void NoteCrystalRanges(const TCliCommand& command, const TRunOutcome& outcome) {

@@ -14,7 +14,8 @@ namespace cadrimo {
 // gives the exit status.
 int ExecuteCommand(const TCliCommand& command);
 
-// The one run of `command`, its files written, compared or recorded as its options say.
+// The one run of `command`, its files written, compared or recorded as its options say; with -v,
+// each band's target on standard error.
 TRunOutcome CalculateFor(const TCliCommand& command, TWindowOperations& window);
 
 // The error's line, and its cause's on a line of its own, on standard error.

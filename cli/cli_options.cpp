@@ -170,7 +170,8 @@ void AddRequestOptions(CLI::App& app, TCliCommand& command, TParsedOptions& pars
     app.add_flag("--list", parsed.list, "List the projects, index and label, and exit");
 }
 
-// How the run writes and reports: --check, --diff, --dry-run, --print, --json, --quiet.
+// How the run writes and reports: --check, --diff, --dry-run, --print, --json, --quiet,
+// --verbose.
 void AddOutputOptions(CLI::App& app, TCliOutput& output, TParsedOptions& parsed) {
     auto* check = app.add_flag("--check", output.check,
                                "Write nothing; compare each file the run would write with the "
@@ -190,6 +191,9 @@ void AddOutputOptions(CLI::App& app, TCliOutput& output, TParsedOptions& parsed)
     app.add_flag("-q,--quiet", output.quiet,
                  "Only what makes a run fail: errors, the files --check finds stale and, on "
                  "standard error, the notice a failed run ended on");
+    app.add_flag("-v,--verbose", output.verbose,
+                 "Each band's target on standard error: before its rounding to a whole count, "
+                 "the count and the error that adds in ppm");
     check->excludes(dryRun)->excludes(print);
     diff->excludes(dryRun)->excludes(print);
     jsonFlag->excludes(print);

@@ -25,6 +25,7 @@ struct TCliOutput {
     std::string printName; // with dryRun: the one file whose bytes go to standard output
     bool json = false;     // one JSON document instead of the text lines
     bool quiet = false;    // only what makes a run fail: errors, stale files, the failing notice
+    bool verbose = false;  // each band's target and its rounding on standard error
 
     // The option that keeps the run from writing ("--check"), empty for a writing run.
     std::string_view NotWritingOption() const;

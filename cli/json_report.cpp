@@ -4,6 +4,7 @@
 #include "calc/project_table.h"
 #include "calc/run/calculation_run.h"
 #include "calc/run/request_fields.h"
+#include "calc/target_figures.h"
 #include "calc/version.h"
 #include "cli/file_diff.h"
 #include "output/include_file_table.h"
@@ -91,7 +92,19 @@ json Timing(const TRecordingConsole::TShownResult& shown) {
     return band;
 }
 
-// The bands searched; after an error, the results shown before it.
+// A band's target before and after its rounding, the figures fixed to their decimals so that
+// every platform prints the same.
+json Target(const TBandTarget& target) {
+    json figures{{"exact", ExactFigure(target)}, {"count", target.count}};
+    if (const std::optional<std::int64_t> milli = ErrorMilliPpm(target)) {
+        figures["errorPpm"] = static_cast<double>(*milli) / 1000;
+    } else {
+        figures["errorPpm"] = nullptr;
+    }
+    return figures;
+}
+
+// The bands searched, each with its target; after an error, the results shown before it.
 json Bands(const TRecordingConsole& console, const TRunOutcome* outcome) {
     json bands = json::array();
     std::size_t next = 0;
@@ -101,12 +114,15 @@ json Bands(const TRecordingConsole& console, const TRunOutcome* outcome) {
         }
         return bands;
     }
-    for (const TBandResult result : outcome->bands) {
-        if (result == TBandResult::Solved && next < console.results.size()) {
-            bands.push_back(Timing(console.results[next++]));
-        } else {
-            bands.push_back(json{{"found", false}});
+    for (std::size_t band = 0; band < outcome->bands.size(); ++band) {
+        json item = json{{"found", false}};
+        if (outcome->bands[band] == TBandResult::Solved && next < console.results.size()) {
+            item = Timing(console.results[next++]);
         }
+        if (band < outcome->targets.size()) {
+            item["target"] = Target(outcome->targets[band]);
+        }
+        bands.push_back(std::move(item));
     }
     return bands;
 }

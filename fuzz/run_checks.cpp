@@ -7,11 +7,13 @@
 #include "reference/file_formats.h"
 #include "reference/literal_search.h"
 #include "reference/run_description.h"
+#include "reference/run_numbers.h"
 #include "reference/run_prediction.h"
 #include "reference/run_recording.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <sys/stat.h>
@@ -331,6 +333,54 @@ std::vector<std::string> CheckRunRecord(const TCalcRequest& request, const TRunR
     return v.Take();
 }
 
+std::vector<std::string> CheckTargets(const TCalcRequest& request,
+                                      const std::vector<TBandTarget>& targets) {
+    TViolations v;
+    TExpectedRun expected;
+    try {
+        expected = PredictRun(request);
+    } catch (const std::exception& e) {
+        v.Add(std::string("the prediction failed: ") + e.what());
+    }
+    std::vector<std::pair<long double, std::uint32_t>> want;
+    if (expected.exact && expected.target) {
+        want.emplace_back(*expected.exact, *expected.target);
+    }
+    if (expected.exactU && expected.targetU) {
+        want.emplace_back(*expected.exactU, *expected.targetU);
+    }
+    v.Check(targets.size() == want.size(), [&] {
+        return std::to_string(targets.size()) + " targets kept for " + std::to_string(want.size()) +
+               " bands searched";
+    });
+    for (std::size_t i = 0; i < targets.size() && i < want.size(); ++i) {
+        const TBandTarget& got = targets[i];
+        const long double exact = want[i].first;
+        const std::uint32_t count = want[i].second;
+        const long double value =
+            std::ldexp(static_cast<long double>(got.exact.mantissa), got.exact.exponent);
+        v.Check(got.count == count && (got.exact.negative ? -value : value) == exact, [&, i] {
+            return "band " + std::to_string(i + 1) + ": the target " +
+                   DecimalText(got.exact, kExactDecimals) + " -> " + std::to_string(got.count) +
+                   " is not the reference's " + std::to_string(count);
+        });
+        if (exact == 0) {
+            v.Check(!ErrorMilliPpm(got), "an error in ppm for a target of 0");
+            continue;
+        }
+        // The run's double and the reference's extended arithmetic may round a thousandth that
+        // lies at a half apart.
+        const std::int64_t milli = std::llround(RoundingPpm(count, exact) * 1000);
+        const std::optional<std::int64_t> gotMilli = ErrorMilliPpm(got);
+        v.Check(gotMilli && *gotMilli >= milli - 1 && *gotMilli <= milli + 1, [&, i] {
+            return "band " + std::to_string(i + 1) + ": an error of " +
+                   (gotMilli ? SignedMilliText(*gotMilli) : "none") + " ppm, the reference's " +
+                   SignedMilliText(milli);
+        });
+    }
+    return v.Take();
+}
+
 TRunCheck CheckCalculationRun(const TCalcRequest& request, const fs::path& dir) {
     TViolations v;
     const auto stamps = WorkingDirectoryStamps();
@@ -346,6 +396,11 @@ TRunCheck CheckCalculationRun(const TCalcRequest& request, const fs::path& dir) 
     TRunCheck check{std::move(run.record), v.Take()};
     for (std::string& text : CheckRunRecord(request, check.record)) {
         check.violations.push_back(std::move(text));
+    }
+    if (!check.record.error && !run.foreignException) {
+        for (std::string& text : CheckTargets(request, run.targets)) {
+            check.violations.push_back(std::move(text));
+        }
     }
     return check;
 }

@@ -3,6 +3,7 @@
 // The properties every calculation run must have, checked on the record of a real run.
 
 #include "calc/run/calc_request.h"
+#include "calc/target_figures.h"
 #include "reference/run_record.h"
 
 #include <filesystem>
@@ -18,14 +19,21 @@ namespace cadrimo::fuzzing {
 std::vector<std::string> CheckRunRecord(const TCalcRequest& request,
                                         const reference::TRunRecord& actual);
 
+// Every way in which the targets a run's outcome keeps for `request` (a run that ended without
+// an error) differ from the reference's: their number, each count and unrounded value, and the
+// error in ppm to within a thousandth. Empty when they agree.
+std::vector<std::string> CheckTargets(const TCalcRequest& request,
+                                      const std::vector<TBandTarget>& targets);
+
 struct TRunCheck {
     reference::TRunRecord record;
     std::vector<std::string> violations;
 };
 
 // Runs the calculation for `request` into `dir`, which must exist and be empty, and checks it
-// with CheckRunRecord. Exceptions other than TCalcError, entries in `dir` that are not plain
-// files and any change to the include files of the working directory count as violations too.
+// with CheckRunRecord and, where it ended without an error, CheckTargets. Exceptions other than
+// TCalcError, entries in `dir` that are not plain files and any change to the include files of the
+// working directory count as violations too.
 TRunCheck CheckCalculationRun(const TCalcRequest& request, const std::filesystem::path& dir);
 
 } // namespace cadrimo::fuzzing

@@ -5,6 +5,7 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/run_checks.h"
 #include "reference/run_description.h"
+#include "reference/run_recording.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,14 @@ protected:
             fs::remove_all(entry.path());
         }
         return CheckCalculationRun(request, dir_);
+    }
+
+    // The targets a real run's outcome keeps.
+    std::vector<TBandTarget> Targets(const TCalcRequest& request) {
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            fs::remove_all(entry.path());
+        }
+        return reference::RecordRun(request, dir_).targets;
     }
 
     // The record of a real run, which must pass the checks as it is.
@@ -177,6 +186,33 @@ TEST_F(RunChecksTest, SpoiledRunsAreCaught) {
         TRunRecord run = CleanRun(c.request);
         c.spoil(run);
         EXPECT_FALSE(CheckRunRecord(c.request, run).empty());
+    }
+}
+
+// The targets the outcome keeps, against the reference's: a count, an unrounded value off by its
+// last bit, a band left out.
+TEST_F(RunChecksTest, SpoiledTargetsAreCaught) {
+    const TCalcRequest request = Request(1, [](TCalcRequest& r) {
+        r.predividerText = "256";
+        r.xtalText = "9.99999";
+        r.expectedText = "1000003";
+        r.expectedUText = "999999";
+    });
+    const std::vector<TBandTarget> clean = Targets(request);
+    ASSERT_EQ(clean.size(), 2u);
+    EXPECT_TRUE(CheckTargets(request, clean).empty()) << Joined(CheckTargets(request, clean));
+    const struct {
+        const char* what;
+        std::function<void(std::vector<TBandTarget>&)> spoil;
+    } cases[] = {
+        {"a count one too many", [](auto& t) { ++t[0].count; }},
+        {"the exact value's last bit", [](auto& t) { ++t[1].exact.mantissa; }},
+        {"the second band left out", [](auto& t) { t.pop_back(); }},
+    };
+    for (const auto& c : cases) {
+        std::vector<TBandTarget> targets = clean;
+        c.spoil(targets);
+        EXPECT_FALSE(CheckTargets(request, targets).empty()) << c.what;
     }
 }
 

@@ -141,9 +141,17 @@ std::uint32_t Rounded(long double value) {
     }
 }
 
+long double TargetValue(std::int32_t multiplier, double xtal, double ratio) {
+    return static_cast<long double>(multiplier) * static_cast<long double>(xtal) *
+           static_cast<long double>(ratio);
+}
+
 std::uint32_t TargetCount(std::int32_t multiplier, double xtal, double ratio) {
-    return Rounded(static_cast<long double>(multiplier) * static_cast<long double>(xtal) *
-                   static_cast<long double>(ratio));
+    return Rounded(TargetValue(multiplier, xtal, ratio));
+}
+
+long double RoundingPpm(std::uint32_t count, long double exact) {
+    return (static_cast<long double>(count) - exact) / exact * 1e6L;
 }
 
 } // namespace cadrimo::reference

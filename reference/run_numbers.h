@@ -32,7 +32,11 @@ double Ratio(double expected, double observed);
 std::int32_t Multiplier(const TProjectInfo& row, std::int32_t N);
 // The rounding of the core, its errors taken over.
 std::uint32_t Rounded(long double value);
+// multiplier x xtal x ratio in the hardware's extended precision, unrounded.
+long double TargetValue(std::int32_t multiplier, double xtal, double ratio);
 // multiplier x xtal x ratio, rounded.
 std::uint32_t TargetCount(std::int32_t multiplier, double xtal, double ratio);
+// (count - exact) / exact in millionths.
+long double RoundingPpm(std::uint32_t count, long double exact);
 
 } // namespace cadrimo::reference

@@ -95,6 +95,7 @@ private:
             return Notice(RatioNotice(r.xtalText));
         }
 
+        out_.exact = TargetValue(K, xtal, ratio);
         if (row->family == TProjectFamily::Lcd) {
             out_.target = FirstTarget(K, xtal, ratio);
             if (const auto set = QuickLcdSearch(*out_.target)) {
@@ -117,12 +118,15 @@ private:
         } else {
             Notice(kNoticeLedNotFound);
         }
-        if (!twoBand) {
-            return;
+        if (twoBand) {
+            SecondBand(*row->secondBand, xtal, ratioU);
         }
-        out_.targetU = TargetCount(row->secondBand->KU, xtal, ratioU);
-        if (const auto set =
-                QuickLedSearch(*out_.targetU, literal::SecondBandCoefficients(*row->secondBand))) {
+    }
+
+    void SecondBand(const TSecondBand& band, double xtal, double ratioU) {
+        out_.exactU = TargetValue(band.KU, xtal, ratioU);
+        out_.targetU = TargetCount(band.KU, xtal, ratioU);
+        if (const auto set = QuickLedSearch(*out_.targetU, literal::SecondBandCoefficients(band))) {
             Show(*set, false);
             File(kSecondBandName, EquFile("AT", {set->T1, set->T2, set->T3}));
             Notice(kNoticeUhfCompleted);

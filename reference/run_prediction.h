@@ -14,6 +14,9 @@ struct TExpectedRun {
     TRunRecord record;
     std::optional<std::uint32_t> target;  // first band, or the LCD target
     std::optional<std::uint32_t> targetU; // second band of the two-band projects
+    // The targets before their rounding.
+    std::optional<long double> exact;
+    std::optional<long double> exactU;
 };
 
 TExpectedRun PredictRun(const TCalcRequest& request);

@@ -28,6 +28,7 @@ TRecordedRun RecordRun(const TCalcRequest& request, const fs::path& dir) {
     TRecordingWindow window;
     try {
         const TRunOutcome outcome = RunCalculation(request, window, dir);
+        run.targets = outcome.targets;
         if (outcome.noticeInput != nullptr) {
             run.record.input = outcome.noticeInput->option;
         }

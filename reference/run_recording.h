@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/run/calc_request.h"
+#include "calc/target_figures.h"
 #include "reference/run_record.h"
 
 #include <filesystem>
@@ -17,6 +18,8 @@ struct TRecordedRun {
     std::optional<std::string> foreignException;
     // The names of the entries in the output directory that are no plain files.
     std::vector<std::string> strays;
+    // The targets the outcome keeps, for a run that ended without an error.
+    std::vector<TBandTarget> targets;
 };
 
 // Runs the calculation for `request` into `dir` with a recording window and reads back the

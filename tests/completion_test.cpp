@@ -126,6 +126,7 @@ TEST_F(CalcCompletion, OptionsComeFromTheProgramsHelp) {
     EXPECT_EQ(Complete("--exp", {"--exp"}),
               (std::vector<std::string>{"--expected", "--expected-uhf"}));
     EXPECT_EQ(Complete("--d", {"--d"}), (std::vector<std::string>{"--dir", "--diff", "--dry-run"}));
+    EXPECT_EQ(Complete("--verb", {"--verb"}), std::vector<std::string>{"--verbose"});
     // No positional arguments: a bare word gets nothing.
     EXPECT_EQ(Complete("x", {"x"}), std::vector<std::string>{});
 }

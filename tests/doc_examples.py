@@ -7,10 +7,15 @@ after a colon where it needs any:
             followed by .nf ... .fi
   Markdown  <!-- example: cadrimo-calc -q --xtal 7 -C firmware -->
             followed by a fenced block (both indented alike inside a list item)
+An example that needs other programs names them in parentheses after "needs", before the colon:
+  <!-- example (needs gpasm gpsim make): cp -r "$CADRIMO_SOURCE"/docs/example/led/. . -->
+and is skipped, with a line that says so, where one of them is not on PATH.
 In the example, a line that starts with "$ " is a command (a line ending in a backslash goes on
 in the next), and the lines up to the next command are what it prints, standard output and
 standard error together, as a terminal shows them. Each example runs in a folder of its own that
-holds an empty folder "firmware", with the cadrimo-calc under test first on PATH.
+holds an empty folder "firmware", with the cadrimo-calc under test first on PATH and
+CADRIMO_SOURCE naming the source tree given with --source (the firmware examples' sources are
+there).
 
 A Windows command prompt's example is marked "example cmd" (<!-- example cmd: SET-UP -->), and
 its commands follow a prompt that names a folder on drive C: ("C:\\project> cadrimo-calc ...").
@@ -21,19 +26,21 @@ in the folder of its first prompt, made afresh with an empty "firmware" in it; c
 is first on PATH. cmd's CR LF line ends count as LF. As in a batch file, a literal % would have
 to be written %%: the examples use only variables.
 
-Usage: doc_examples.py [--bin DIR] [--exe CADRIMO-CALC.exe --wine COMMAND] FILE...
+Usage: doc_examples.py [--bin DIR] [--source DIR] [--exe CADRIMO-CALC.exe --wine COMMAND] FILE...
        (exit 1 when an example's output differs)
 """
 import argparse
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
 
-ROFF_MARK = re.compile(r'^\.\\" example(?::\s*(.*))?$')
-MARKDOWN_MARK = re.compile(r"^<!-- example( cmd)?(?::\s*(.*?))? -->$")
+NEEDS = r"(?: \(needs ([^)]*)\))?"
+ROFF_MARK = re.compile(r'^\.\\" example' + NEEDS + r"(?::\s*(.*))?$")
+MARKDOWN_MARK = re.compile(r"^<!-- example( cmd)?" + NEEDS + r"(?::\s*(.*?))? -->$")
 # The roff escapes the examples use; any other would show up as a difference.
 ROFF_ESCAPES = [(r"\-", "-"), (r"\(dq", '"'), (r"\e", "\\")]
 # A command's line: after "$ " for sh, after a prompt such as "C:\project> " for cmd.
@@ -41,8 +48,10 @@ PROMPTS = {"sh": re.compile(r"^()\$ (.*)$"), "cmd": re.compile(r"^([Cc]:\\[^>]*)
 
 
 class Example:
-    def __init__(self, path, line, setup, lines, shell="sh"):
+    def __init__(self, path, line, mark, lines, shell="sh"):
         self.where = f"{path}:{line}"
+        needs, setup = mark
+        self.needs = needs.split() if needs else []
         self.setup = setup or ""
         self.shell = shell
         self.folder = None  # cmd: the folder of the first prompt
@@ -80,7 +89,8 @@ def roff_examples(path, lines):
         start = next(i for i in range(number, len(lines)) if lines[i] == ".nf")
         end = next(i for i in range(start, len(lines)) if lines[i] == ".fi")
         body = [roff_text(text) for text in lines[start + 1 : end]]
-        yield Example(path, number, mark.group(1) and roff_text(mark.group(1)), body)
+        yield Example(path, number, (mark.group(1), mark.group(2) and roff_text(mark.group(2))),
+                      body)
 
 
 def markdown_examples(path, lines):
@@ -97,7 +107,8 @@ def markdown_examples(path, lines):
         # A block inside a list item is indented as the item is.
         body = [text[len(indent):] if text.startswith(indent) else text
                 for text in lines[number + 1 : end]]
-        yield Example(path, number, mark.group(2), body, "cmd" if mark.group(1) else "sh")
+        yield Example(path, number, (mark.group(2), mark.group(3)), body,
+                      "cmd" if mark.group(1) else "sh")
 
 
 def examples_of(path):
@@ -187,14 +198,17 @@ def run_cmd(example, exe, wine):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", help="folder of the cadrimo-calc under test")
+    parser.add_argument("--source", default="", help="the source tree, for CADRIMO_SOURCE")
     parser.add_argument("--exe", help="cadrimo-calc.exe, where the prefix's user may read it")
     parser.add_argument("--wine", help="the command, shell-quoted, that starts wine64 in a prefix")
     parser.add_argument("files", nargs="+")
     args = parser.parse_args()
     env = dict(os.environ, LC_ALL="C.UTF-8",
-               PATH=os.path.abspath(args.bin or ".") + os.pathsep + os.environ.get("PATH", ""))
+               PATH=os.path.abspath(args.bin or ".") + os.pathsep + os.environ.get("PATH", ""),
+               CADRIMO_SOURCE=os.path.abspath(args.source) if args.source else "")
     total = 0
     failed = 0
+    skipped = 0
     for path in args.files:
         found = examples_of(path)
         if not found:
@@ -202,6 +216,11 @@ def main():
             return 1
         for example in found:
             total += 1
+            missing = [name for name in example.needs if not shutil.which(name, path=env["PATH"])]
+            if missing:
+                skipped += 1
+                print(f"{example.where}: skipped: needs {' '.join(missing)}, not on PATH")
+                continue
             if example.shell == "cmd" and not (args.exe and args.wine):
                 problems = "an example for cmd, run only with --exe and --wine"
             elif example.shell == "cmd":
@@ -213,7 +232,7 @@ def main():
             if problems:
                 failed += 1
                 print(f"{example.where}: the output differs\n{problems}")
-    print(f"{failed} of {total} examples differ")
+    print(f"{failed} of {total} examples differ" + (f", {skipped} skipped" if skipped else ""))
     return 1 if failed else 0
 
 

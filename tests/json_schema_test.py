@@ -53,10 +53,16 @@ def broken_documents(documents):
     stray_member = dict(documents["the version"], extra=True)
     bad_input = copy.deepcopy(documents["an error from a field"])
     bad_input["error"]["input"] = "--predivider"
+    unfound_with_constants = copy.deepcopy(documents["no solution"])
+    unfound_with_constants["bands"][1]["T1"] = 5
+    target_without_count = copy.deepcopy(documents["two bands"])
+    del target_without_count["bands"][0]["target"]["count"]
     return [("another schema version", wrong_version),
             ("a check without its check member", without_check),
             ("a member the schema does not name", stray_member),
-            ("an input named by its option", bad_input)]
+            ("an input named by its option", bad_input),
+            ("a band without a solution that has constants", unfound_with_constants),
+            ("a target without its count", target_without_count)]
 
 
 def prepare(folder, calc, what):

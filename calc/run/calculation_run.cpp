@@ -59,6 +59,11 @@ template <class TStep> auto FromInput(std::string TCalcRequest::*field, TStep st
     }
 }
 
+TBandTarget Target(std::int32_t multiplier, double xtal, double ratio) {
+    const TExtended exact = ExactTarget(multiplier, xtal, ratio);
+    return {.exact = exact, .count = RoundToCount(exact)};
+}
+
 // The inputs a run has read and checked, in the units its targets take.
 struct TInputs {
     double xtal;    // crystal frequency, MHz
@@ -101,6 +106,11 @@ public:
         outcome_.endedOnInputNotice = true;
         Notice(text);
     }
+    // A band's target, before its search.
+    std::uint32_t Searching(const TBandTarget& target) {
+        outcome_.targets.push_back(target);
+        return target.count;
+    }
     void Band(TBandResult result) { outcome_.bands.push_back(result); }
     void Solved(const TTimingSet& set) {
         outcome_.solvedSets.push_back(set);
@@ -121,15 +131,14 @@ private:
 
 // Crystal and ratio are checked by now: only a predivider that sets K can make the first band's
 // target too large.
-std::uint32_t FirstBandTarget(std::int32_t K, const TInputs& in) {
-    return FromInput(&TCalcRequest::predividerText,
-                     [&] { return TargetCount(K, in.xtal, in.ratio); });
+TBandTarget FirstBandTarget(std::int32_t K, const TInputs& in) {
+    return FromInput(&TCalcRequest::predividerText, [&] { return Target(K, in.xtal, in.ratio); });
 }
 
 void RunLed(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInputs& in) {
     TWindowOperations& window = run.Window();
     const bool twoBand = row.IsTwoBand();
-    const std::uint32_t target = FirstBandTarget(K, in);
+    const std::uint32_t target = run.Searching(FirstBandTarget(K, in));
     if (const auto set = SearchLedTiming(target, row)) {
         window.ShowTimingFields(*set, false);
         window.RefreshWindow();
@@ -143,7 +152,7 @@ void RunLed(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInpu
     if (!twoBand) {
         return;
     }
-    const std::uint32_t targetU = TargetCount(row.secondBand->KU, in.xtal, in.ratioU);
+    const std::uint32_t targetU = run.Searching(Target(row.secondBand->KU, in.xtal, in.ratioU));
     if (const auto set = SearchSecondBandTiming(targetU, row)) {
         window.ShowTimingFields(*set, false);
         window.RefreshWindow();
@@ -157,7 +166,7 @@ void RunLed(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInpu
 }
 
 void RunLcd(TRunState& run, const TProjectInfo& row, std::int32_t K, const TInputs& in) {
-    const std::uint32_t target = FirstBandTarget(K, in);
+    const std::uint32_t target = run.Searching(FirstBandTarget(K, in));
     if (const auto set = SearchLcdTiming(target)) {
         run.Window().ShowTimingFields(*set, true);
         run.Window().RefreshWindow();

@@ -3,6 +3,7 @@
 #include "calc/run/calc_request.h"
 #include "calc/run/request_fields.h"
 #include "calc/run/window_operations.h"
+#include "calc/target_figures.h"
 #include "calc/timing_set.h"
 #include "output/include_folder.h"
 
@@ -23,6 +24,8 @@ struct TRunOutcome {
     const TRequestField* noticeInput = nullptr;
     // The searched bands in order: the first, then the second of a two-band project.
     std::vector<TBandResult> bands;
+    // Each searched band's target, found or not, in the order of `bands`.
+    std::vector<TBandTarget> targets;
     // The constants of each solved band, in the order of `bands`.
     std::vector<TTimingSet> solvedSets;
     // The project whose bands were searched; null for a run that searched none.

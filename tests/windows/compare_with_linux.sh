@@ -70,6 +70,8 @@ cases=(
     "LCD:N|none|C.UTF-8|-C out --project 10 --predivider 10"
     "JSON|none|C.UTF-8|-C out --json --project 2"
     "JSON of a two-band check|stale|C.UTF-8|-C out --json --check --project 3"
+    "targets that round, JSON and -v|none|C.UTF-8|-C out --json -v --project 1 --xtal 9.99999 --expected 1000003 --expected-uhf 999999"
+    "an LCD target, -v|none|C.UTF-8|-C out -v --project 9 --xtal 10.7 --expected 999999"
     "check of current files|current|C.UTF-8|-C out --check"
     "check of stale files|stale|C.UTF-8|-C out --check"
     "check with no files|none|C.UTF-8|-C out --check --project 9"
