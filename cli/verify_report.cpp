@@ -21,6 +21,17 @@ std::string Fixed(double value, int decimals) {
     return text;
 }
 
+// A relative error in %, with three decimals, or more where those would show a gate that is
+// off as 0.000.
+std::string PercentText(double relative) {
+    const double percent = std::fabs(relative) * 100;
+    int decimals = 3;
+    while (decimals < 9 && Fixed(percent, decimals) == "0." + std::string(decimals, '0')) {
+        ++decimals;
+    }
+    return (relative < 0 ? "-" : "+") + Fixed(percent, decimals);
+}
+
 std::string Constants(const TGateCheck& c) {
     std::string text = "T1=" + std::to_string(c.set.T1) + " T2=" + std::to_string(c.set.T2) +
                        " T3=" + std::to_string(c.set.T3);
@@ -44,11 +55,9 @@ std::string Verdict(const TGateCheck& c) {
     if (difference == 0) {
         return "exact";
     }
-    const std::string sign = difference < 0 ? "-" : "+";
     return std::to_string(std::llabs(difference)) + (difference < 0 ? " short (" : " long (") +
-           sign + Fixed(std::fabs(c.RelativeError()) * 100, 3) +
-           " %): a counter with this firmware shows " + Fixed(kShownForMHz, 6) + " MHz as " +
-           Fixed(c.ShownMHz(kShownForMHz), 6) + " MHz";
+           PercentText(c.RelativeError()) + " %): a counter with this firmware shows " +
+           Fixed(kShownForMHz, 6) + " MHz as " + Fixed(c.ShownMHz(kShownForMHz), 6) + " MHz";
 }
 
 } // namespace

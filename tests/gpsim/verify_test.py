@@ -131,6 +131,14 @@ def formula_of(source, bands):
     return led_gate(c["T1"], c["T2"], c["T3"], c["Z"]), c
 
 
+def percent_text(value):
+    """Three decimals, or as many more as a value that is not 0 needs to show a digit."""
+    decimals = 3
+    while decimals < 9 and "%.*f" % (decimals, abs(value)) == "0." + "0" * decimals:
+        decimals += 1
+    return "%+.*f" % (decimals, value)
+
+
 def expected_line(formula, offset, c, if_mhz, second_band):
     constants = "T1=%d T2=%d T3=%d" % (c["T1"], c["T2"], c["T3"]) + (
         " T4=%d" % c["T4"] if "T4" in c else "")
@@ -144,9 +152,9 @@ def expected_line(formula, offset, c, if_mhz, second_band):
         verdict = "exact"
     else:
         shown = (100 + if_mhz) * gate / formula - if_mhz
-        verdict = "%d %s (%+.3f %%): a counter with this firmware shows 100.000000 MHz as " \
+        verdict = "%d %s (%s %%): a counter with this firmware shows 100.000000 MHz as " \
                   "%.6f MHz" % (abs(offset), "short" if offset < 0 else "long",
-                                100.0 * offset / formula, shown)
+                                percent_text(100.0 * offset / formula), shown)
     return "gate: %d cycles from gate_open to gate_close; %s: %s\n" % (gate, given, verdict)
 
 
