@@ -13,11 +13,7 @@ calc="$(realpath "$1")"
 holder="$(realpath "$2")"
 # shellcheck source=wine_prefix.sh
 source "$(dirname "$0")/wine_prefix.sh"
-require_wine
-
-work="$(mktemp -d)"
-trap 'end_prefix; rm -rf "$work"' EXIT
-make_prefix "$work"
+start_prefix
 calc="$(copy_for_prefix "$calc")" || exit 1
 holder="$(copy_for_prefix "$holder")" || exit 1
 

@@ -14,11 +14,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 
 # shellcheck source=wine_prefix.sh
 source "$here/wine_prefix.sh"
-require_wine
-
-work="$(mktemp -d)"
-trap 'end_prefix; rm -rf "$work"' EXIT
-make_prefix "$work"
+start_prefix
 linux_calc="$(copy_for_prefix "$linux_calc")" || exit 1
 windows_calc="$(copy_for_prefix "$windows_calc")" || exit 1
 locale=C.UTF-8

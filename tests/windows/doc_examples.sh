@@ -14,11 +14,7 @@ done
 runner="$(realpath "$(dirname "$0")/../doc_examples.py")"
 # shellcheck source=wine_prefix.sh
 source "$(dirname "$0")/wine_prefix.sh"
-require_wine
-
-work="$(mktemp -d)"
-trap 'end_prefix; rm -rf "$work"' EXIT
-make_prefix "$work"
+start_prefix
 exe="$(copy_for_prefix "$exe")" || exit 1
 # What in_prefix runs, as one shell-quoted line for the runner.
 start_wine="$(printf '%q ' "${prefix_user[@]}" env HOME="$prefix_home" \

@@ -6,11 +6,7 @@
 set -uo pipefail
 # shellcheck source=wine_prefix.sh
 source "$(dirname "$0")/wine_prefix.sh"
-require_wine
-
-work="$(mktemp -d)"
-trap 'end_prefix; rm -rf "$work"' EXIT
-make_prefix "$work"
+start_prefix
 program="$(copy_for_prefix "$1")" || exit 1
 shift
 if [ -n "${CADRIMO_WINDOW_CASES:-}" ]; then

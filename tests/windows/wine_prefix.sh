@@ -1,6 +1,8 @@
 # shellcheck shell=bash
 # Sourced by the Windows tests: Debian's wine64 in a prefix of the test's own.
 #   require_wine          exits 77 (a skip) where wine is missing, 1 in CI, where a skip fails
+#   start_prefix          require_wine, then make_prefix in a new folder, $work, which an EXIT
+#                         trap ends the prefix in and removes
 #   make_prefix DIR       a fresh prefix in DIR (a folder of its own under /tmp), complete when
 #                         it returns, and DIR the working folder; as root, owned by nobody, who
 #                         then runs it, so that a read-only file or folder is one to the program
@@ -25,6 +27,13 @@ require_wine() {
         [ -n "${CI:-}" ] && exit 1
         exit 77
     fi
+}
+
+start_prefix() {
+    require_wine
+    work="$(mktemp -d)"
+    trap 'end_prefix; rm -rf "$work"' EXIT
+    make_prefix "$work"
 }
 
 prefix_user=()
