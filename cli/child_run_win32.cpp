@@ -1,5 +1,7 @@
 #include "cli/child_run.h"
 
+#include "output/wide_text.h"
+
 #include <windows.h>
 
 #include <chrono>
@@ -10,20 +12,12 @@ namespace cadrimo {
 
 namespace {
 
-std::wstring Wide(const std::string& text) {
-    const int n =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    return wide;
-}
-
 // The arguments are the program's own (fixed names and options), never a user's text, so
 // quoting each is enough.
 std::wstring CommandLine(const std::vector<std::string>& argv) {
     std::wstring line;
     for (const std::string& arg : argv) {
-        line += (line.empty() ? L"\"" : L" \"") + Wide(arg) + L"\"";
+        line += (line.empty() ? L"\"" : L" \"") + WideOf(arg) + L"\"";
     }
     return line;
 }

@@ -1,21 +1,10 @@
 #include "cli/console_stream.h"
 
+#include "output/wide_text.h"
+
 #include <windows.h>
 
 namespace cadrimo {
-
-std::wstring WideOfUtf8(std::string_view utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(utf8.size());
-    std::wstring wide(
-        static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
-        L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(),
-                          static_cast<int>(wide.size()));
-    return wide;
-}
 
 TConsoleStream::int_type TConsoleStream::overflow(int_type c) {
     if (traits_type::eq_int_type(c, traits_type::eof())) {
@@ -48,7 +37,7 @@ void TConsoleStream::WriteUpTo(std::size_t end) {
     if (end == 0) {
         return;
     }
-    write_(WideOfUtf8(std::string_view(pending_).substr(0, end)));
+    write_(WideOf(std::string_view(pending_).substr(0, end)));
     pending_.erase(0, end);
 }
 

@@ -35,7 +35,4 @@ private:
     std::string pending_;
 };
 
-// UTF-16 of `utf8`; a byte that starts no character becomes U+FFFD.
-std::wstring WideOfUtf8(std::string_view utf8);
-
 } // namespace cadrimo

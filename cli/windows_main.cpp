@@ -3,6 +3,7 @@
 // which shows each line through WriteConsoleW.
 #include "cli/calc_main.h"
 #include "cli/console_stream.h"
+#include "output/wide_text.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -14,14 +15,6 @@
 #include <windows.h>
 
 namespace {
-
-std::string Utf8Of(const wchar_t* wide) {
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
-    utf8.pop_back(); // the terminating null
-    return utf8;
-}
 
 // The console's own call for the text of a stream that is a console; none for a file or a pipe,
 // which take the bytes as they are.
@@ -73,7 +66,7 @@ int wmain(int argc, wchar_t** argv) {
     const TConsoleRedirect err(std::cerr, STD_ERROR_HANDLE);
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) {
-        args.push_back(Utf8Of(argv[i]));
+        args.push_back(cadrimo::Utf8Of(argv[i]));
     }
     std::vector<char*> pointers;
     for (std::string& arg : args) {

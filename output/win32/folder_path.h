@@ -2,15 +2,12 @@
 
 #include "output/file_identity.h"
 #include "output/native_handle.h"
+#include "output/wide_text.h"
 
 #include <string>
 #include <string_view>
 
 namespace cadrimo {
-
-// Paths are UTF-8 inside the program and UTF-16 at the Win32 boundary.
-std::wstring WideOf(std::string_view utf8);
-std::string Utf8Of(std::wstring_view wide);
 
 // Opens the folder at `path` as Windows resolves it (junctions and links in it followed), so
 // that it can be neither moved nor removed while the handle is open; kNoHandle, with the error

@@ -2,9 +2,9 @@
 // t1234led.inc, the default run's second file: a box without Cancel says so during the wait,
 // with its texts where a screen reader reads them, and is gone before the run's last box, whether
 // the holder lets go within the wait or never does.
+#include "output/wide_text.h"
 #include "ui/win32/form.h"
 #include "ui/win32/presenter.h"
-#include "ui/win32/wide_text.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::string TextOf(HWND window) {
     std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
         ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return Utf8(text);
+    return Utf8Of(text);
 }
 
 std::string Contents(const fs::path& file) {
@@ -72,10 +72,10 @@ public:
         box_ = box;
     }
     void ShowNotice(HWND, const std::wstring& text, const std::wstring&) override {
-        Ended("notice: " + Utf8(text));
+        Ended("notice: " + Utf8Of(text));
     }
     void ShowError(HWND, const std::wstring& text, const std::wstring& informative) override {
-        Ended("error: " + Utf8(text) + " / " + Utf8(informative));
+        Ended("error: " + Utf8Of(text) + " / " + Utf8Of(informative));
     }
     void ShowAbout(HWND, const std::wstring&, const std::wstring&) override {}
     std::optional<fs::path> ChooseFolder(HWND, const fs::path&) override { return {}; }
@@ -97,7 +97,7 @@ public:
             ADD_FAILURE() << "CADRIMO_FILE_HOLDER names no program";
             return;
         }
-        std::wstring line = L"\"" + Wide(program) + L"\" \"" + file.wstring() + L"\" " +
+        std::wstring line = L"\"" + WideOf(program) + L"\" \"" + file.wstring() + L"\" " +
                             std::to_wstring(ms) + L" \"" + ready.wstring() + L"\"";
         STARTUPINFOW start{};
         start.cb = sizeof(start);

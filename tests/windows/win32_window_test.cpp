@@ -6,12 +6,12 @@
 // mnemonics go where the table says.
 #include "output/directory_lock.h"
 #include "output/link_rules.h"
+#include "output/wide_text.h"
 #include "tests/window_cases.h"
 #include "ui/table/control_table.h"
 #include "ui/win32/form.h"
 #include "ui/win32/layout.h"
 #include "ui/win32/presenter.h"
-#include "ui/win32/wide_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -50,18 +50,18 @@ class TRecordingPresenter final : public TPresenter {
 public:
     std::vector<TBox> boxes;
     void ShowNotice(HWND, const std::wstring& text, const std::wstring& informative) override {
-        boxes.push_back({"notice", Utf8(text), Utf8(informative)});
+        boxes.push_back({"notice", Utf8Of(text), Utf8Of(informative)});
     }
     void ShowError(HWND, const std::wstring& text, const std::wstring& informative) override {
-        boxes.push_back({"error", Utf8(text), Utf8(informative)});
+        boxes.push_back({"error", Utf8Of(text), Utf8Of(informative)});
     }
     void ShowAbout(HWND, const std::wstring&, const std::wstring& text) override {
-        boxes.push_back({"about", Utf8(text), ""});
+        boxes.push_back({"about", Utf8Of(text), ""});
     }
     std::optional<fs::path> ChooseFolder(HWND, const fs::path&) override { return std::nullopt; }
     void WaitBoxOpened(HWND box, const std::wstring& text,
                        const std::wstring& informative) override {
-        boxes.push_back({"wait", Utf8(text), Utf8(informative)});
+        boxes.push_back({"wait", Utf8Of(text), Utf8Of(informative)});
         ::SendMessageW(::GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0); // the user's Cancel
     }
 };
@@ -134,7 +134,7 @@ std::string TextOf(HWND control) {
     std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
         ::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return Utf8(text);
+    return Utf8Of(text);
 }
 
 std::string NameOf(const TForm& form, HWND control) {
@@ -165,7 +165,7 @@ void Choose(const TForm& form, int project) {
 
 void SetText(const TForm& form, std::string_view control, const std::string& text) {
     ::SendMessageW(form.Control(control), WM_SETTEXT, 0,
-                   reinterpret_cast<LPARAM>(Wide(text).c_str()));
+                   reinterpret_cast<LPARAM>(WideOf(text).c_str()));
 }
 
 // The last column with ink (dark, as text is; a static's background is not), plus one, of what
@@ -329,7 +329,7 @@ TEST_F(Win32Window, EachLabelShowsItsWholeTextInTheTablesHeight) {
             const int painted = InkWidth(screen, [&](HDC dc) {
                 ::SendMessageW(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
             });
-            const std::wstring text = Wide(TextOf(label));
+            const std::wstring text = WideOf(TextOf(label));
             const int whole = InkWidth(screen, [&](HDC dc) {
                 HGDIOBJ before = ::SelectObject(dc, font);
                 RECT room{0, 0, 512, 64};

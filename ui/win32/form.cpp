@@ -3,9 +3,9 @@
 #include "ui/win32/form.h"
 
 #include "calc/project_table.h"
+#include "output/wide_text.h"
 #include "ui/table/control_table.h"
 #include "ui/win32/layout.h"
-#include "ui/win32/wide_text.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -76,12 +76,12 @@ std::string NameOf(const TPlacedWindow& placed) {
 
 std::wstring InitialText(const TPlacedWindow& placed) {
     if (placed.nameLabel) {
-        return Wide(ui::FindHelp(placed.row->name)->name);
+        return WideOf(ui::FindHelp(placed.row->name)->name);
     }
     if (IsLabel(placed)) {
-        return Wide(LabelText(*placed.row, placed.ownLabel));
+        return WideOf(LabelText(*placed.row, placed.ownLabel));
     }
-    return Wide(placed.row->text);
+    return WideOf(placed.row->text);
 }
 
 bool IsBold(const TPlacedWindow& placed) {
@@ -111,7 +111,7 @@ TForm::TForm(TPresenter& presenter, std::filesystem::path outputDir)
     : presenter_(presenter), folder_(std::move(outputDir)) {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     RegisterFormClass(instance, &TForm::WindowProc);
-    hwnd_ = ::CreateWindowExW(kFormExStyle, kFormClass, Wide(ui::kCaption).c_str(), kFormStyle,
+    hwnd_ = ::CreateWindowExW(kFormExStyle, kFormClass, WideOf(ui::kCaption).c_str(), kFormStyle,
                               CW_USEDEFAULT, CW_USEDEFAULT, ui::kOuterWidth, ui::kOuterHeight,
                               nullptr, nullptr, instance, this);
     if (hwnd_ == nullptr) {
@@ -225,7 +225,7 @@ void TForm::FormCreate() {
     ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     for (const TProjectInfo& project : ProjectTable()) {
         ::SendMessageW(combo, CB_ADDSTRING, 0,
-                       reinterpret_cast<LPARAM>(Wide(project.label).c_str()));
+                       reinterpret_cast<LPARAM>(WideOf(project.label).c_str()));
     }
     // Sends no change: the predivider field keeps its "1".
     ::SendMessageW(combo, CB_SETCURSEL, kAllLed, 0);

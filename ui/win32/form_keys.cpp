@@ -1,11 +1,11 @@
 // The window's keys beside its controls: Ctrl+O chooses the folder, F1 shows About, Ctrl+Q and
 // Ctrl+W close; each control's tooltip, and the Calculate button's, which names the folder.
+#include "output/wide_text.h"
 #include "ui/table/control_table.h"
 #include "ui/table/window_texts.h"
 #include "ui/win32/folder_text.h"
 #include "ui/win32/form.h"
 #include "ui/win32/presenter.h"
-#include "ui/win32/wide_text.h"
 
 #include <commctrl.h>
 
@@ -48,7 +48,7 @@ void TForm::InstallToolTips() {
     ::SendMessageW(toolTips_, TTM_SETMAXTIPWIDTH, 0, kToolTipWidth);
     for (const ui::TControlHelp& help : ui::kControlHelp) {
         if (help.control != "btnCalculate") {
-            AddToolTip(toolTips_, hwnd_, Control(help.control), Wide(help.explanation));
+            AddToolTip(toolTips_, hwnd_, Control(help.control), WideOf(help.explanation));
         }
     }
     UpdateCalculateToolTip();
@@ -64,7 +64,7 @@ std::wstring TForm::CalculateToolTip() const {
             where += L" (the folder of " + fromFile_.wstring() + L")";
         }
     }
-    return Wide(ui::FindHelp("btnCalculate")->explanation) + L"\n" + where + L"\n" +
+    return WideOf(ui::FindHelp("btnCalculate")->explanation) + L"\n" + where + L"\n" +
            L"Ctrl+O chooses the folder; F1 shows About Cadrimo.";
 }
 
@@ -111,8 +111,8 @@ bool TForm::FolderReadyForRun() {
 
 void TForm::ShowAbout() {
     presenter_.ShowAbout(
-        hwnd_, Wide(ui::kAboutTitle),
-        Wide(ui::AboutText("README.txt and cadrimo-calc --help have the details.")));
+        hwnd_, WideOf(ui::kAboutTitle),
+        WideOf(ui::AboutText("README.txt and cadrimo-calc --help have the details.")));
 }
 
 } // namespace cadrimo::win32

@@ -2,10 +2,10 @@
 #include "calc/calc_error.h"
 #include "calc/project_table.h"
 #include "calc/run/calculation_run.h"
+#include "output/wide_text.h"
 #include "ui/win32/folder_text.h"
 #include "ui/win32/form.h"
 #include "ui/win32/presenter.h"
-#include "ui/win32/wide_text.h"
 
 #include <exception>
 #include <string>
@@ -47,7 +47,7 @@ std::wstring TForm::TextOf(std::string_view control) const {
 }
 
 void TForm::SetTextOf(std::string_view control, std::string_view text) {
-    ::SetWindowTextW(Control(control), Wide(text).c_str());
+    ::SetWindowTextW(Control(control), WideOf(text).c_str());
 }
 
 int TForm::SelectedProjectIndex() const {
@@ -65,7 +65,7 @@ void TForm::cmbSelectChange(int index) {
 TCalcRequest TForm::BuildRequest() const {
     TCalcRequest request;
     for (const TRequestField& field : kRequestFields) {
-        request.*field.text = Utf8(TextOf(field.control));
+        request.*field.text = Utf8Of(TextOf(field.control));
     }
     request.projectIndex = SelectedProjectIndex();
     request.decimalSeparator = DecimalSeparator();
@@ -101,11 +101,11 @@ void TForm::RunOnce() {
         input = outcome.noticeInput;
     } catch (const TCalcError& error) {
         EndHeldFileWait();
-        presenter_.ShowError(hwnd_, Wide(error.Text()), Informative(&error));
+        presenter_.ShowError(hwnd_, WideOf(error.Text()), Informative(&error));
         input = InputOf(error);
     } catch (const std::exception& error) {
         EndHeldFileWait();
-        presenter_.ShowError(hwnd_, Wide(error.what()), Informative());
+        presenter_.ShowError(hwnd_, WideOf(error.what()), Informative());
     }
     if (input != nullptr) {
         PointToInput(*input);
@@ -184,7 +184,7 @@ void TForm::ShowNotice(const std::string& text) {
     // The notice waits for the user, not for the search: the arrow shows over it meanwhile.
     noticeOpen_ = true;
     ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
-    presenter_.ShowNotice(hwnd_, Wide(text), Informative());
+    presenter_.ShowNotice(hwnd_, WideOf(text), Informative());
     noticeOpen_ = false;
     if (busy_ > 0) {
         ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));

@@ -1,12 +1,12 @@
 // The window's wait for a folder another run holds: the window stays usable, a box says so
 // after a moment, names who holds the folder and offers Cancel, and a Close ends the program.
 #include "output/lock_holder.h"
+#include "output/wide_text.h"
 #include "ui/table/window_texts.h"
 #include "ui/win32/folder_text.h"
 #include "ui/win32/form.h"
 #include "ui/win32/layout.h"
 #include "ui/win32/presenter.h"
-#include "ui/win32/wide_text.h"
 
 #include <chrono>
 #include <optional>
@@ -24,7 +24,7 @@ std::wstring WaitInformative(const std::filesystem::path& folder,
                              const std::optional<TLockHolder>& holder) {
     std::wstring text = L"Folder: " + FolderText(folder);
     if (holder) {
-        text += L"\nHeld by " + Wide(HolderText(*holder));
+        text += L"\nHeld by " + WideOf(HolderText(*holder));
     }
     return text;
 }
@@ -62,7 +62,7 @@ HWND TForm::OpenWaitBox(const std::wstring& text, const std::wstring& informativ
     ::AdjustWindowRectExForDpi(&outer, style, FALSE, 0, static_cast<UINT>(dpi));
     RECT form{};
     ::GetWindowRect(hwnd_, &form);
-    HWND box = ::CreateWindowExW(0, kWaitBoxClass, Wide(ui::kNoticeCaption).c_str(), style,
+    HWND box = ::CreateWindowExW(0, kWaitBoxClass, WideOf(ui::kNoticeCaption).c_str(), style,
                                  form.left + Scaled(40, dpi), form.top + Scaled(80, dpi),
                                  outer.right - outer.left, outer.bottom - outer.top, hwnd_, nullptr,
                                  instance, this);
@@ -119,7 +119,7 @@ bool TForm::WaitForFolder(const std::filesystem::path& folder, TFolderLockAttemp
             break;
         }
         if (waitBox_ == nullptr && std::chrono::steady_clock::now() - start >= kQuietWait) {
-            const std::wstring text = Wide(ui::kWaitText);
+            const std::wstring text = WideOf(ui::kWaitText);
             const std::wstring informative = WaitInformative(folder, lock.Holder());
             waitBox_ = OpenWaitBox(text, informative, true);
             presenter_.WaitBoxOpened(waitBox_, text, informative);

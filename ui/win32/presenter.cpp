@@ -1,7 +1,7 @@
 #include "ui/win32/presenter.h"
 
+#include "output/wide_text.h"
 #include "ui/table/window_texts.h"
-#include "ui/win32/wide_text.h"
 
 #include <shobjidl.h>
 
@@ -51,13 +51,13 @@ std::optional<std::filesystem::path> PickFolder(IFileOpenDialog& dialog, HWND ow
 
 void TSystemPresenter::ShowNotice(HWND owner, const std::wstring& text,
                                   const std::wstring& informative) {
-    ::MessageBoxW(owner, BoxText(text, informative).c_str(), Wide(ui::kNoticeCaption).c_str(),
+    ::MessageBoxW(owner, BoxText(text, informative).c_str(), WideOf(ui::kNoticeCaption).c_str(),
                   MB_OK);
 }
 
 void TSystemPresenter::ShowError(HWND owner, const std::wstring& text,
                                  const std::wstring& informative) {
-    ::MessageBoxW(owner, BoxText(text, informative).c_str(), Wide(ui::kErrorCaption).c_str(),
+    ::MessageBoxW(owner, BoxText(text, informative).c_str(), WideOf(ui::kErrorCaption).c_str(),
                   MB_OK | MB_ICONERROR);
 }
 

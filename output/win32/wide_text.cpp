@@ -1,10 +1,10 @@
-#include "ui/win32/wide_text.h"
+#include "output/wide_text.h"
 
 #include <windows.h>
 
-namespace cadrimo::win32 {
+namespace cadrimo {
 
-std::wstring Wide(std::string_view utf8) {
+std::wstring WideOf(std::string_view utf8) {
     if (utf8.empty()) {
         return {};
     }
@@ -15,7 +15,7 @@ std::wstring Wide(std::string_view utf8) {
     return wide;
 }
 
-std::string Utf8(std::wstring_view wide) {
+std::string Utf8Of(std::wstring_view wide) {
     if (wide.empty()) {
         return {};
     }
@@ -27,4 +27,4 @@ std::string Utf8(std::wstring_view wide) {
     return utf8;
 }
 
-} // namespace cadrimo::win32
+} // namespace cadrimo
