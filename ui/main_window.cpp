@@ -11,6 +11,7 @@
 #include "ui/field_edit.h"
 #include "ui/message_presenter.h"
 #include "ui/table/control_table.h"
+#include "ui/table/run_scope.h"
 #include "ui/utf8_text.h"
 #include "ui/window_font.h"
 #include "ui/written_files.h"
@@ -136,18 +137,6 @@ void ChainTabStops(std::vector<std::pair<int, QWidget*>> stops) {
         stops.front().second->setFocus();
     }
 }
-
-// Marks a run in progress for as long as the Calculate handler lasts, however it is left.
-class TRunScope {
-public:
-    explicit TRunScope(bool& running) : running_(running) { running_ = true; }
-    ~TRunScope() { running_ = false; }
-    TRunScope(const TRunScope&) = delete;
-    TRunScope& operator=(const TRunScope&) = delete;
-
-private:
-    bool& running_;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "calc/project_table.h"
 #include "calc/run/calculation_run.h"
 #include "output/wide_text.h"
+#include "ui/table/run_scope.h"
 #include "ui/win32/folder_text.h"
 #include "ui/win32/form.h"
 #include "ui/win32/presenter.h"
@@ -23,18 +24,6 @@ char DecimalSeparator() {
     }
     return '.';
 }
-
-// Marks a run in progress for as long as the Calculate handler lasts, however it is left.
-class TRunScope {
-public:
-    explicit TRunScope(bool& running) : running_(running) { running_ = true; }
-    ~TRunScope() { running_ = false; }
-    TRunScope(const TRunScope&) = delete;
-    TRunScope& operator=(const TRunScope&) = delete;
-
-private:
-    bool& running_;
-};
 
 } // namespace
 
@@ -91,7 +80,7 @@ void TForm::btnCalculateClick() {
 }
 
 void TForm::RunOnce() {
-    const TRunScope scope(running_);
+    const ui::TRunScope scope(running_);
     written_.clear();
     const TRequestField* input = nullptr;
     try {
