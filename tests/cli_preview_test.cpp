@@ -2,6 +2,7 @@
 // just succeeds in: the dry run gives what the real run then gives, and no preview touches the
 // folder. Runs as root, and as the user nobody through setpriv.
 #include "support/other_user.h"
+#include "support/owned_files.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -65,15 +66,6 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
         listing[entry.path().filename().string()] = StatLine(entry.path());
     }
     return listing;
-}
-
-void MakeFile(const fs::path& path, mode_t mode, uid_t uid, gid_t gid) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "old\r\n", 5), 5);
-    ::close(fd);
-    ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
 }
 
 // A read-only bind mount of a folder over itself, undone at the end.
@@ -148,24 +140,26 @@ TEST(CalcPreview, ADryRunFailsAsTheRunDoesAndNoPreviewTouchesTheFolder) {
         {"the user's own file it may not read",
          [&](const fs::path& d) {
              fs::permissions(d, fs::perms(0777));
-             MakeFile(d / "z4led.inc", 0200, nobody.uid, nobody.gid);
+             test_support::MakeFile(d / "z4led.inc", "old\r\n", 0200, nobody.uid, nobody.gid);
          },
          false, nobody, 0, "", 2},
         {"a file of root's group it may write but not read",
          [&](const fs::path& d) {
              fs::permissions(d, fs::perms(0777));
-             MakeFile(d / "z4led.inc", 0622, 0, 0);
+             test_support::MakeFile(d / "z4led.inc", "old\r\n", 0622, 0, 0);
          },
          false, nobody, 2, "cadrimo-calc: error: z4led.inc: File access denied\n", 2},
         {"a file of its group that only the group may write",
          [&](const fs::path& d) {
              fs::permissions(d, fs::perms(0777));
-             MakeFile(d / "z4led.inc", 0620, 0, nobody.gid);
+             test_support::MakeFile(d / "z4led.inc", "old\r\n", 0620, 0, nobody.gid);
          },
          false, nobody, 2, "cadrimo-calc: error: z4led.inc: File access denied\n", 2},
         {"root and another user's read-only file",
-         [&](const fs::path& d) { MakeFile(d / "z4led.inc", 0400, nobody.uid, nobody.gid); }, false,
-         std::nullopt, 0, "", 1},
+         [&](const fs::path& d) {
+             test_support::MakeFile(d / "z4led.inc", "old\r\n", 0400, nobody.uid, nobody.gid);
+         },
+         false, std::nullopt, 0, "", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 // the same verdict. The rows that need other users or chattr run as root and say why they skip.
 #include "support/held_folder.h"
 #include "support/other_user.h"
+#include "support/owned_files.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -100,15 +101,6 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
             std::to_string(st.st_mode) + " " + std::to_string(st.st_ino);
     }
     return listing;
-}
-
-void MakeFile(const fs::path& path, mode_t mode, uid_t uid, gid_t gid) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "old\r\n", 5), 5);
-    ::close(fd);
-    ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
 }
 
 // Sets or clears the folder's append-only flag, as chattr does; false where refused.
@@ -284,7 +276,7 @@ std::vector<TAttack> FolderAttacks() {
         {"a write-only team folder and two members at once",
          true,
          [](const fs::path& dir, const fs::path&, TSetup&) {
-             MakeFile(dir / "iftable.inc", 0660, kMember.uid, kTeam);
+             test_support::MakeFile(dir / "iftable.inc", "old\r\n", 0660, kMember.uid, kTeam);
              EXPECT_EQ(::chown(dir.c_str(), 0, kTeam), 0);
              EXPECT_EQ(::chmod(dir.c_str(), 02730), 0);
              return TKeep();
@@ -332,7 +324,8 @@ std::vector<TAttack> HolderAttacks() {
          false,
          [](const fs::path& dir, const fs::path& parent, TSetup& setup) {
              fs::create_directory(parent / "other");
-             MakeFile(parent / "other" / "iftable.inc", 0644, ::getuid(), ::getgid());
+             test_support::MakeFile(parent / "other" / "iftable.inc", "old\r\n", 0644, ::getuid(),
+                                    ::getgid());
              fs::create_symlink("../other/iftable.inc", dir / "iftable.inc");
              return HeldByAnEndedProcess(parent / "other", setup);
          },
@@ -381,8 +374,8 @@ std::vector<TAttack> BusyFileAttacks() {
         {"a lease another user holds on an include file",
          true,
          [](const fs::path& dir, const fs::path&, TSetup& setup) {
-             MakeFile(dir / "iftable.inc", 0644, test_support::Nobody().uid,
-                      test_support::Nobody().gid);
+             test_support::MakeFile(dir / "iftable.inc", "old\r\n", 0644,
+                                    test_support::Nobody().uid, test_support::Nobody().gid);
              return LeasedBy(test_support::Nobody(), dir / "iftable.inc", setup);
          },
          {std::nullopt},
