@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
@@ -46,6 +47,9 @@ bool Widens(const TAccessRules& before, const TAccessRules& after, uid_t self,
 
 // The groups of user `uid` by the user database; none known without an entry there.
 std::vector<gid_t> GroupsOf(uid_t uid);
+
+// The name of user `uid` by the user database, else the number.
+std::string UserName(uid_t uid);
 
 // The groups the running process holds, its effective one included.
 std::vector<gid_t> OwnGroups();

@@ -1,13 +1,13 @@
 #include "output/link_rules.h"
 
 #include "output/file_error.h"
+#include "output/linux/file_access.h"
 #include "output/linux/shared_folder.h"
 
 #include <cerrno>
 #include <deque>
 #include <fcntl.h>
 #include <optional>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,17 +36,6 @@ std::optional<std::string> TargetOf(int link) {
         }
         buffer.resize(buffer.size() * 2);
     }
-}
-
-// The user's name by the user database, else the number.
-std::string UserName(uid_t uid) {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
-        return found->pw_name;
-    }
-    return std::to_string(uid);
 }
 
 // The parts of a path, in order; "" for a trailing slash, and none for the leading slash of an

@@ -1,11 +1,12 @@
 #include "output/lock_holder.h"
 
+#include "output/linux/file_access.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -49,19 +50,14 @@ std::string StatusField(pid_t pid, const std::string& key) {
     return {};
 }
 
-std::string UserName(const std::string& uidText) {
+// The user of a /proc status "Uid:" field by name; "" where the field holds no number.
+std::string UserOfUidField(const std::string& uidText) {
     std::istringstream number(uidText);
     uid_t uid = 0;
     if (!(number >> uid)) {
         return {};
     }
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
-        return found->pw_name;
-    }
-    return std::to_string(uid);
+    return UserName(uid);
 }
 
 enum class TLife { Holding, Ended, Elsewhere, Unseen };
@@ -110,7 +106,7 @@ std::optional<TLockHolder> HolderOf(const struct stat& st, const std::string& ki
             }
             holder.command = StatusField(*pid, "Name:");
             // Real, effective, saved and file-system user: the first is whose process it is.
-            holder.user = UserName(StatusField(*pid, "Uid:"));
+            holder.user = UserOfUidField(StatusField(*pid, "Uid:"));
             return holder;
         }
     }
