@@ -213,6 +213,16 @@ std::string WithPlaceholder(std::string text, const fs::path& folder) {
     return text;
 }
 
+// Tells the form its monitor's DPI is now `dpi`, as Windows does when it moves; 96 is where it
+// starts.
+void ChangeDpi(const TForm& form, int dpi) {
+    if (dpi != 96) {
+        RECT suggested{0, 0, 0, 0};
+        ::SendMessageW(form.Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                       reinterpret_cast<LPARAM>(&suggested));
+    }
+}
+
 } // namespace
 
 class Win32Window : public ::testing::Test {
@@ -273,11 +283,7 @@ TEST_F(Win32WindowCases, EachCaseShowsWhatTheLinuxWindowShows) {
 TEST_F(Win32Window, TheControlsLieWhereTheTableSaysAtEachDpi) {
     TForm form(presenter_, {});
     for (const int dpi : {96, 144}) {
-        if (dpi != 96) {
-            RECT suggested{0, 0, 0, 0};
-            ::SendMessageW(form.Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                           reinterpret_cast<LPARAM>(&suggested));
-        }
+        ChangeDpi(form, dpi);
         RECT client{};
         ::GetClientRect(form.Window(), &client);
         EXPECT_EQ(client.right, Scaled(ui::kClientWidth, dpi)) << dpi;
@@ -308,11 +314,7 @@ TEST_F(Win32Window, TheControlsLieWhereTheTableSaysAtEachDpi) {
 TEST_F(Win32Window, EachLabelShowsItsWholeTextInTheTablesHeight) {
     TForm form(presenter_, {});
     for (const int dpi : {96, 144}) {
-        if (dpi != 96) {
-            RECT suggested{0, 0, 0, 0};
-            ::SendMessageW(form.Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                           reinterpret_cast<LPARAM>(&suggested));
-        }
+        ChangeDpi(form, dpi);
         for (const TPlacedWindow& placed : CreationOrder()) {
             if (!placed.ownLabel && placed.row->kind != ui::TControlKind::Label) {
                 continue;
